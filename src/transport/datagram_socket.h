@@ -1,0 +1,40 @@
+#pragma once
+// One datagram socket, two backends: real UDP (udp_socket.h) and the in-process simulated LAN.
+// UnitLink talks only to this interface, so the unit protocol runs the same over both.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+
+namespace korvane {
+
+// The set-up step that failed; each has its own message for the user (see UnitLink).
+enum class OpenStep { Startup, Create, Bind, NonBlocking, Broadcast };
+
+class DatagramSocket {
+public:
+    virtual ~DatagramSocket() = default;
+
+    // Create, SO_REUSEADDR (its result unchecked), bind to bindAddress:bindPort (host order) only
+    // when an address is given, non-blocking mode, SO_BROADCAST. Returns the step that failed
+    // (the socket is then released again), or std::nullopt when the socket is open.
+    virtual std::optional<OpenStep> open(std::optional<std::uint32_t> bindAddress, std::uint16_t bindPort) = 0;
+
+    // address in host order. True when the datagram was handed to the network.
+    virtual bool sendTo(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> datagram) = 0;
+
+    // Bytes of one datagram (a longer one is cut to the buffer size), 0 when none waits,
+    // -1 on an error (errorCode := the system's error number).
+    virtual int receive(std::span<std::uint8_t> buffer, int& errorCode) = 0;
+
+    // Returns as soon as a datagram waits, or after timeoutMs at the latest.
+    virtual void waitReadable(int timeoutMs) = 0;
+
+    // False with errorCode := the system's error number when closing failed.
+    virtual bool close(int& errorCode) = 0;
+};
+
+using SocketFactory = std::function<std::unique_ptr<DatagramSocket>()>;
+
+} // namespace korvane

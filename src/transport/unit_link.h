@@ -1,0 +1,62 @@
+#pragma once
+// UnitLink: the per-command UDP link to the units. It opens its socket on first use, sends every
+// request to UDP port 9090 and reports its own failures to the user through a LinkReporter.
+#include "datagram_socket.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace korvane {
+
+inline constexpr std::uint16_t kUnitPort = 9090;
+
+// Profile values the link reads afresh at every open and every send.
+struct LinkSettings {
+    int ownIpCheck = 1;                        // "SetOwnIP"/"OwnIPCheck": 0 binds to ownIp:9090
+    std::string ownIp;                         // "SetOwnIP"/"OwnIP", dotted text
+    int useCheckFlag = 0;                      // "Enviroment"/"use_checkflg": non-zero redirects every request
+    std::uint32_t searchAddress = 0xFFFFFFFF;  // "Enviroment"/"ipaddress" (stored as -1), host order
+};
+
+// How the link's failures reach the user: message boxes in the program, stderr in korvanectl.
+class LinkReporter {
+public:
+    virtual ~LinkReporter() = default;
+    // The fixed English socket set-up texts, e.g. "Failed to create the socket.".
+    virtual void fixedText(const char* englishText) = 0;
+    // A string-table message: 61248 (arg unused), 10102 and 10108 with the error number.
+    virtual void stringMessage(int stringId, long long arg) = 0;
+};
+
+class UnitLink {
+public:
+    UnitLink(SocketFactory factory, std::function<LinkSettings()> settings, LinkReporter& reporter);
+    ~UnitLink();  // closes the socket if it is open (reporting 10108 when that fails)
+    UnitLink(const UnitLink&) = delete;
+    UnitLink& operator=(const UnitLink&) = delete;
+
+    // address in host order. Sends to the configured search address instead while
+    // "use_checkflg" is set. False when opening the socket or sending failed.
+    bool SendTo(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> data);
+    // Bytes of one datagram, 0 when none waits (or the socket could not be opened),
+    // -1 on a receive error (string 10102 reported).
+    int Receive(std::span<std::uint8_t> buffer);
+    // True when the socket was closed (or was not open).
+    bool Close();
+    // Returns when a datagram waits or after timeoutMs; returns at once when not open.
+    void WaitReadable(int timeoutMs);
+    bool IsOpen() const;
+
+private:
+    bool Open();
+
+    SocketFactory factory_;
+    std::function<LinkSettings()> settings_;
+    LinkReporter& reporter_;
+    std::unique_ptr<DatagramSocket> socket_;  // null while the link is closed
+};
+
+} // namespace korvane

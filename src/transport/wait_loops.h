@@ -1,0 +1,54 @@
+#pragma once
+// The receive-and-wait loops that follow a request. They keep the unit protocol's windows
+// (a 2000 ms collecting window restarted by every reply, the 8000 ms single-answer time-out),
+// but wake as soon as a datagram arrives instead of polling every 100 ms, and drain every
+// waiting datagram before they sleep again, so a thousand units answering at once are all
+// collected and a search still ends about 2 s after the last answer.
+//
+// Bound on collecting waits (0x40, 0x50, 0x52): only datagrams of this protocol (CheckReply not
+// -1) restart the window, and a collecting wait ends at the latest kCollectingWaitLimitMs after it
+// started (result 0, what was collected stands), so neither a stream of foreign datagrams nor a
+// unit that keeps answering can hold the program for ever. The same limit (or the time-out when
+// longer) also stops a single-answer wait flooded by its own request's echoes, which skip the
+// time-out check.
+//
+// The loops show nothing: messages, cursor and progress bar belong to the caller, through hooks.
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace korvane {
+
+class UnitLink;
+
+// Milliseconds since some start; wraps at 2^32 like the system tick count.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual std::uint32_t tickCount() = 0;
+};
+
+// The monotonic system clock.
+Clock& SteadyClock();
+
+inline constexpr std::uint32_t kCollectingWaitLimitMs = 60000;
+
+struct WaitHooks {
+    // Collecting commands: each reply whose CheckReply result is 0, exactly as received.
+    std::function<void(std::span<const std::uint8_t>)> onReply;
+    // Collecting commands: the window's elapsed time, 0..2000, after every check.
+    std::function<void(int position)> onProgress;
+    // Before each sleep: the window repaints here.
+    std::function<void()> onIdle;
+};
+
+// WaitReply's loop. Returns the result code: a collecting command gives 0 when its window
+// closed; any other command the first result that is neither -1 nor 7, or 10 after 8000 ms.
+// A receive error leaves with the last result (0xFF when nothing was checked).
+int WaitReplyLoop(UnitLink& link, std::uint8_t command, Clock& clock, const WaitHooks& hooks);
+
+// WaitReplyTimed's loop: single-answer, with the time-out given; no replies are passed on.
+int WaitReplyTimedLoop(UnitLink& link, std::uint8_t command, std::uint32_t timeoutMs, Clock& clock,
+                       const WaitHooks& hooks);
+
+} // namespace korvane
