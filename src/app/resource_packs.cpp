@@ -7,6 +7,12 @@
 #include <QJsonDocument>
 #include <QResource>
 
+// Q_INIT_RESOURCE declares a function, so it must stand outside any namespace.
+static void initBuiltinPack()
+{
+    Q_INIT_RESOURCE(korvane_builtin);
+}
+
 namespace korvane {
 namespace {
 
@@ -24,7 +30,10 @@ struct PackState {
 
 PackState& state()
 {
-    static PackState s;
+    static PackState s = [] {
+        initBuiltinPack();
+        return PackState{};
+    }();
     return s;
 }
 

@@ -2,6 +2,7 @@
 // UnitLink: the per-command UDP link to the units. It opens its socket on first use, sends every
 // request to UDP port 9090 and reports its own failures to the user through a LinkReporter.
 #include "datagram_socket.h"
+#include "unit_protocol.h"  // kUnitPort (9090), CheckReply, the command codes
 
 #include <cstdint>
 #include <functional>
@@ -10,8 +11,6 @@
 #include <string>
 
 namespace korvane {
-
-inline constexpr std::uint16_t kUnitPort = 9090;
 
 // Profile values the link reads afresh at every open and every send.
 struct LinkSettings {

@@ -1,0 +1,102 @@
+#include "unit_link.h"
+
+#include <arpa/inet.h>
+#include <optional>
+#include <utility>
+
+namespace korvane {
+namespace {
+
+// The PC address to bind to: an unconvertible text leaves 0.0.0.0, as the units' tools do.
+std::uint32_t BindAddressFrom(const std::string& dotted)
+{
+    in_addr a{};
+    if (::inet_pton(AF_INET, dotted.c_str(), &a) != 1)
+        return 0;
+    return ntohl(a.s_addr);
+}
+
+} // namespace
+
+UnitLink::UnitLink(SocketFactory factory, std::function<LinkSettings()> settings, LinkReporter& reporter)
+    : factory_(std::move(factory)), settings_(std::move(settings)), reporter_(reporter)
+{
+}
+
+UnitLink::~UnitLink()
+{
+    if (socket_)
+        Close();
+}
+
+bool UnitLink::IsOpen() const
+{
+    return socket_ != nullptr;
+}
+
+bool UnitLink::Open()
+{
+    const LinkSettings s = settings_();
+    std::optional<std::uint32_t> bindAddress;
+    if (s.ownIpCheck == 0)
+        bindAddress = BindAddressFrom(s.ownIp);
+
+    auto socket = factory_();
+    const std::optional<OpenStep> failed = socket ? socket->open(bindAddress, kUnitPort) : OpenStep::Create;
+    if (!failed) {
+        socket_ = std::move(socket);
+        return true;
+    }
+    switch (*failed) {
+    case OpenStep::Startup: reporter_.fixedText("Failed to init the WinSock."); break;
+    case OpenStep::Create: reporter_.fixedText("Failed to create the socket."); break;
+    // The PC's address the user chose is probably no longer one of the PC's addresses.
+    case OpenStep::Bind: reporter_.stringMessage(61248, 0); break;
+    case OpenStep::NonBlocking: reporter_.fixedText("Failed to change the socket mode."); break;
+    case OpenStep::Broadcast: reporter_.fixedText("Failed to set the socket option."); break;
+    }
+    return false;
+}
+
+bool UnitLink::SendTo(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> data)
+{
+    const LinkSettings s = settings_();
+    const std::uint32_t destination = s.useCheckFlag != 0 ? s.searchAddress : address;
+    if (!socket_ && !Open())
+        return false;
+    return socket_->sendTo(destination, port, data);
+}
+
+int UnitLink::Receive(std::span<std::uint8_t> buffer)
+{
+    if (!socket_ && !Open())
+        return 0;
+    int errorCode = 0;
+    const int n = socket_->receive(buffer, errorCode);
+    if (n < 0) {
+        reporter_.stringMessage(10102, errorCode);
+        return -1;
+    }
+    return n;
+}
+
+bool UnitLink::Close()
+{
+    if (!socket_)
+        return true;
+    int errorCode = 0;
+    if (!socket_->close(errorCode)) {
+        reporter_.stringMessage(10108, errorCode);
+        return false;
+    }
+    socket_.reset();
+    return true;
+}
+
+void UnitLink::WaitReadable(int timeoutMs)
+{
+    if (socket_)
+        socket_->waitReadable(timeoutMs);
+}
+
+} // namespace korvane
