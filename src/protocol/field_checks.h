@@ -1,0 +1,57 @@
+#pragma once
+// The entry checks of the IP-setting dialogs, written once for the dialogs and korvanectl.
+// Each returns the string id of its message when the value is refused, 0 when it passes.
+// Addresses are host order (first dotted octet in the top byte).
+#include <cstdint>
+#include <string_view>
+
+namespace korvane {
+
+struct IpSetValues;
+
+namespace checkmsg {
+inline constexpr int kIpRuleA = 61220;       // also the data-logger address rule
+inline constexpr int kIpRuleB = 61301;
+inline constexpr int kMask = 61221;
+inline constexpr int kGateway = 61222;
+inline constexpr int kClassAMask = 61263;
+inline constexpr int kClassBMask = 61264;
+inline constexpr int kClassCMask = 61265;
+inline constexpr int kNotANumber = 61719;    // "正の整数を入力してください。"
+inline constexpr int kOutOfRange = 61714;    // "%1 から %2 までの整数を入力してください。"
+} // namespace checkmsg
+
+// Refuses 0.0.0.0, last octet 0 or 255, first octet 255.
+int CheckIpRuleA(std::uint32_t ip) noexcept;
+// As rule A, and first octet 0.
+int CheckIpRuleB(std::uint32_t ip) noexcept;
+// Data loggers (Skein, Quill, Ferro1): 0.0.0.0, last octet 0 or 255; first octet not checked.
+int CheckLoggerAddress(std::uint32_t ip) noexcept;
+int CheckSubnetMask(std::uint32_t mask) noexcept;
+// Refuses 0.0.0.0, last octet 0 or 255.
+int CheckGatewayRule(std::uint32_t gateway) noexcept;
+// Class A addresses need a mask of at least 255.0.0.0, class B 255.255.0.0, class C and
+// above 255.255.255.0 (masks compared as unsigned numbers).
+int CheckClassMaskRule(std::uint32_t ip, std::uint32_t mask) noexcept;
+
+struct PortRange {
+    std::uint16_t low;
+    std::uint16_t high;
+    bool operator==(const PortRange&) const = default;
+};
+inline constexpr PortRange kVexaQPorts{1025, 32767};   // VXQ8
+inline constexpr PortRange kVexaSPorts{1024, 65534};   // VXSA, VXSB
+
+int CheckPortRange(std::uint32_t port, PortRange range) noexcept;
+// The port field as typed: digits only (surrounding spaces allowed), else 61719; then the
+// range, else 61714 (formatted with range.low and range.high). `value` is set on success.
+int CheckPortText(std::string_view text, PortRange range, std::uint16_t& value) noexcept;
+
+// The family dialog's whole check sequence in its order, stopping at the first failure:
+// the address rule of the family (Amper: rule B then rule A; ZM-Q2 and Talus CCR/CCU: rule B;
+// data loggers: the logger rule then the class mask rule; others: rule A), then the mask, then
+// the gateway, then for touch panels the port range. The address fields are checked whatever
+// the DHCP choice.
+int CheckIpSetValues(std::uint8_t modelCode, const IpSetValues& values) noexcept;
+
+} // namespace korvane

@@ -1,0 +1,30 @@
+#pragma once
+// Texts on the wire (unit names, passwords, file names) are 8-bit text in a named code page:
+// CP932 on a Japanese system, CP1252 otherwise. The program sets it once from the language
+// and profile; it is CP1252 until then. Conversions go through iconv.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+inline constexpr const char* kDefaultWireCodePage = "CP1252";
+inline constexpr const char* kJapaneseWireCodePage = "CP932";
+
+// Thread-safe. An empty name restores the default.
+void SetWireCodePage(std::string name);
+std::string WireCodePage();
+
+// Bytes the code page cannot decode become U+FFFD. Decoding stops at nothing: embedded zero
+// bytes are converted too (callers cut at the terminator first).
+std::string WireToUtf8(std::span<const std::uint8_t> bytes);
+// Characters the code page cannot represent (and malformed UTF-8) become '?'.
+std::vector<std::uint8_t> Utf8ToWire(std::string_view utf8);
+
+// Appends one length byte counting the converted BYTES, then the bytes, no terminator. Texts
+// longer than 255 bytes are cut at the last whole character that fits.
+void AppendAnsiText(std::vector<std::uint8_t>& request, std::string_view utf8);
+
+} // namespace korvane
