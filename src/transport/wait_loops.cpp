@@ -74,8 +74,8 @@ int RunWait(UnitLink& link, std::uint8_t command, bool collecting, std::uint32_t
         if (hooks.onIdle)
             hooks.onIdle();
         // Sleep until a datagram arrives, the window closes or the next poll period begins.
-        const std::uint32_t untilEnd = std::min(window - elapsed, limit - sinceFirst) + 1;
-        link.WaitReadable(static_cast<int>(std::min<std::uint32_t>(untilEnd, kPollMs)));
+        const std::uint64_t untilEnd = std::uint64_t{std::min(window - elapsed, limit - sinceFirst)} + 1;
+        link.WaitReadable(static_cast<int>(std::min<std::uint64_t>(untilEnd, kPollMs)));
     }
     return result;
 }

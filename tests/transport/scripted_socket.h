@@ -1,0 +1,152 @@
+#pragma once
+// A fake clock and a scripted datagram socket: datagrams become readable at fake times, and
+// waitReadable advances the fake clock to the next one (or by the whole time-out), so the
+// wait loops run through seconds of protocol time without waiting for real.
+#include "unit_link.h"
+#include "wait_loops.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korvane::test {
+
+class FakeClock final : public Clock {
+public:
+    explicit FakeClock(std::uint32_t start = 5000) : now(start) {}
+    std::uint32_t tickCount() override { return now; }
+    std::uint32_t now;
+};
+
+struct SentDatagram {
+    std::uint32_t address;
+    std::uint16_t port;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Everything the sockets made by one factory share: the script, and what the code under test did.
+struct ScriptedNet {
+    struct Arrival {
+        std::uint32_t at;  // offset from the clock's value when the net was made
+        std::vector<std::uint8_t> bytes;
+        std::optional<int> errorCode;  // set: the receive fails with this error instead
+    };
+
+    explicit ScriptedNet(FakeClock& c) : clock(c), origin(c.now) {}
+
+    void arrive(std::uint32_t atMs, std::vector<std::uint8_t> bytes)
+    {
+        insert(Arrival{atMs, std::move(bytes), std::nullopt});
+    }
+    void failReceive(std::uint32_t atMs, int errorCode) { insert(Arrival{atMs, {}, errorCode}); }
+
+    // Milliseconds since the net was made.
+    std::uint32_t elapsed() const { return clock.now - origin; }
+
+    FakeClock& clock;
+    std::uint32_t origin;
+    std::deque<Arrival> script;
+    std::uint32_t receiveCostMs = 0;  // each receive call takes this long (a flood outruns the reader)
+
+    std::optional<OpenStep> openFailure;  // the next open fails at this step (once)
+    bool closeFails = false;
+    int closeError = 9;
+
+    int socketsMade = 0;
+    std::vector<std::optional<std::uint32_t>> binds;  // bind address of every open
+    std::vector<std::uint16_t> bindPorts;
+    std::vector<SentDatagram> sent;
+    std::vector<int> waits;  // every waitReadable time-out
+    int closes = 0;
+
+private:
+    void insert(Arrival a)
+    {
+        auto it = std::upper_bound(script.begin(), script.end(), a.at,
+                                   [](std::uint32_t at, const Arrival& x) { return at < x.at; });
+        script.insert(it, std::move(a));
+    }
+};
+
+class ScriptedSocket final : public DatagramSocket {
+public:
+    explicit ScriptedSocket(ScriptedNet& net) : net_(net) { ++net_.socketsMade; }
+
+    std::optional<OpenStep> open(std::optional<std::uint32_t> bindAddress, std::uint16_t bindPort) override
+    {
+        net_.binds.push_back(bindAddress);
+        net_.bindPorts.push_back(bindPort);
+        return std::exchange(net_.openFailure, std::nullopt);
+    }
+
+    bool sendTo(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> datagram) override
+    {
+        net_.sent.push_back({address, port, {datagram.begin(), datagram.end()}});
+        return true;
+    }
+
+    int receive(std::span<std::uint8_t> buffer, int& errorCode) override
+    {
+        net_.clock.now += net_.receiveCostMs;
+        if (net_.script.empty() || net_.script.front().at > net_.elapsed())
+            return 0;
+        ScriptedNet::Arrival a = std::move(net_.script.front());
+        net_.script.pop_front();
+        if (a.errorCode) {
+            errorCode = *a.errorCode;
+            return -1;
+        }
+        const std::size_t n = std::min(a.bytes.size(), buffer.size());
+        std::copy_n(a.bytes.begin(), n, buffer.begin());
+        return static_cast<int>(n);
+    }
+
+    void waitReadable(int timeoutMs) override
+    {
+        net_.waits.push_back(timeoutMs);
+        std::uint32_t step = static_cast<std::uint32_t>(std::max(timeoutMs, 0));
+        if (!net_.script.empty()) {
+            const std::uint32_t at = net_.script.front().at;
+            step = at <= net_.elapsed() ? 0 : std::min(step, at - net_.elapsed());
+        }
+        net_.clock.now += step;
+    }
+
+    bool close(int& errorCode) override
+    {
+        ++net_.closes;
+        if (net_.closeFails) {
+            errorCode = net_.closeError;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    ScriptedNet& net_;
+};
+
+inline SocketFactory ScriptedFactory(ScriptedNet& net)
+{
+    return [&net] { return std::make_unique<ScriptedSocket>(net); };
+}
+
+} // namespace korvane::test
+
+namespace korvane::test {
+
+// Records what the link would have shown the user.
+struct RecordingReporter final : LinkReporter {
+    void fixedText(const char* englishText) override { texts.emplace_back(englishText); }
+    void stringMessage(int stringId, long long arg) override { messages.emplace_back(stringId, arg); }
+    std::vector<std::string> texts;
+    std::vector<std::pair<int, long long>> messages;
+};
+
+} // namespace korvane::test

@@ -1,0 +1,158 @@
+// The real UDP backend on loopback only: every address here is 127.0.0.x.
+#include "udp_socket.h"
+
+#include "scripted_socket.h"
+#include "unit_link.h"
+#include "wait_loops.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace korvane::test {
+namespace {
+
+constexpr std::uint32_t Loopback(std::uint8_t last)
+{
+    return 0x7F000000u | last;
+}
+
+// A unit stand-in on its own loopback address, port 9090 like a real unit.
+std::unique_ptr<DatagramSocket> FakeUnitAt(std::uint32_t address)
+{
+    auto s = MakeUdpSocket();
+    const auto failed = s->open(address, kUnitPort);
+    EXPECT_EQ(failed, std::nullopt);
+    return s;
+}
+
+// Receives one datagram, waiting at most a few seconds for it.
+std::vector<std::uint8_t> ReceiveOne(DatagramSocket& s)
+{
+    std::array<std::uint8_t, 1024> buffer{};
+    int error = 0;
+    for (int tries = 0; tries < 50; ++tries) {
+        const int n = s.receive(buffer, error);
+        if (n < 0)
+            ADD_FAILURE() << "receive failed: " << error;
+        if (n != 0)
+            return {buffer.begin(), buffer.begin() + std::max(n, 0)};
+        s.waitReadable(100);
+    }
+    ADD_FAILURE() << "no datagram arrived";
+    return {};
+}
+
+TEST(UdpSocket, UnitLinkBoundToThePcAddress_RoundTripsARequestAndItsAnswer)
+{
+    const std::uint32_t pc = Loopback(231);
+    const std::uint32_t unit = Loopback(232);
+    auto unitSocket = FakeUnitAt(unit);
+    RecordingReporter reporter;
+    UnitLink link(MakeUdpSocket, [] { return LinkSettings{0, "127.0.0.231", 0, 0xFFFFFFFF}; }, reporter);
+
+    const std::vector<std::uint8_t> request{0x88, 0x41, 0x01, 0xC0, 0xA8, 0x00, 0x0A};
+    ASSERT_TRUE(link.SendTo(unit, kUnitPort, request));
+    EXPECT_EQ(ReceiveOne(*unitSocket), request);
+
+    // The unit answers the PC's port 9090, which the link is bound to.
+    const std::vector<std::uint8_t> answer{0x88, 0xC1, 0x00};
+    ASSERT_TRUE(unitSocket->sendTo(pc, kUnitPort, answer));
+    EXPECT_EQ(WaitReplyLoop(link, 0x41, SteadyClock(), {}), 0);
+
+    EXPECT_TRUE(link.Close());
+    EXPECT_TRUE(reporter.texts.empty());
+    EXPECT_TRUE(reporter.messages.empty());
+    int error = 0;
+    EXPECT_TRUE(unitSocket->close(error));
+}
+
+TEST(UdpSocket, UnboundLink_SendsToTheUnitsPort)
+{
+    auto unitSocket = FakeUnitAt(Loopback(235));
+    RecordingReporter reporter;
+    UnitLink link(MakeUdpSocket, [] { return LinkSettings{}; }, reporter);
+    // Without a PC address the link sends from an ephemeral port of its own choosing.
+    const std::vector<std::uint8_t> request{0x88, 0x40, 0x01};
+    ASSERT_TRUE(link.SendTo(Loopback(235), kUnitPort, request));
+    EXPECT_EQ(ReceiveOne(*unitSocket), request);
+}
+
+TEST(UdpSocket, BindToAnAddressThePcDoesNotHave_Reports61248AndStaysClosed)
+{
+    RecordingReporter reporter;
+    // 192.0.2.1 is a documentation address: the bind fails before anything is sent.
+    UnitLink link(MakeUdpSocket, [] { return LinkSettings{0, "192.0.2.1", 0, 0xFFFFFFFF}; }, reporter);
+    const std::array<std::uint8_t, 3> request{0x88, 0x40, 0x00};
+    EXPECT_FALSE(link.SendTo(Loopback(236), kUnitPort, request));
+    EXPECT_FALSE(link.IsOpen());
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].first, 61248);
+}
+
+TEST(UdpSocket, Receive_NothingWaiting_GivesZero_AndALongDatagramIsCutToTheBuffer)
+{
+    auto receiver = FakeUnitAt(Loopback(237));
+    auto sender = MakeUdpSocket();
+    ASSERT_EQ(sender->open(std::nullopt, 0), std::nullopt);
+
+    std::array<std::uint8_t, 1024> buffer{};
+    int error = 0;
+    EXPECT_EQ(receiver->receive(buffer, error), 0);
+
+    std::vector<std::uint8_t> big(1500);
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<std::uint8_t>(i);
+    ASSERT_TRUE(sender->sendTo(Loopback(237), kUnitPort, big));
+    receiver->waitReadable(5000);
+    ASSERT_EQ(receiver->receive(buffer, error), 1024);
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), big.begin()));
+    EXPECT_EQ(receiver->receive(buffer, error), 0);  // the rest of it is gone
+}
+
+// If waitReadable slept its whole time-out this test would hang far beyond the test's time limit.
+TEST(UdpSocket, WaitReadable_ReturnsWhenADatagramArrives)
+{
+    auto receiver = FakeUnitAt(Loopback(238));
+    auto sender = MakeUdpSocket();
+    ASSERT_EQ(sender->open(std::nullopt, 0), std::nullopt);
+    const std::array<std::uint8_t, 3> datagram{0x88, 0xC0, 0x00};
+
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(sender->sendTo(Loopback(238), kUnitPort, datagram));
+    });
+    receiver->waitReadable(10 * 60 * 1000);
+    late.join();
+
+    std::array<std::uint8_t, 1024> buffer{};
+    int error = 0;
+    EXPECT_EQ(receiver->receive(buffer, error), 3);
+}
+
+TEST(UdpSocket, WaitReadable_NothingArrives_ReturnsAfterTheTimeOut)
+{
+    auto receiver = FakeUnitAt(Loopback(239));
+    receiver->waitReadable(20);
+    std::array<std::uint8_t, 16> buffer{};
+    int error = 0;
+    EXPECT_EQ(receiver->receive(buffer, error), 0);
+}
+
+TEST(UdpSocket, SecondClose_FailsWithTheSystemError)
+{
+    auto s = MakeUdpSocket();
+    ASSERT_EQ(s->open(std::nullopt, 0), std::nullopt);
+    int error = 0;
+    EXPECT_TRUE(s->close(error));
+    EXPECT_FALSE(s->close(error));
+    EXPECT_EQ(error, EBADF);
+}
+
+} // namespace
+} // namespace korvane::test
