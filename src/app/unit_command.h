@@ -3,6 +3,7 @@
 // --demo and the tests), the destination of unit commands, the link whose failures become
 // message boxes, and the wait that follows a request with its cursor, progress and message.
 #include "column_text.h"
+#include "udp_socket.h"
 #include "unit_link.h"
 #include "wait_loops.h"
 
