@@ -13,7 +13,8 @@ namespace korvane {
 inline constexpr const char* kDefaultWireCodePage = "CP1252";
 inline constexpr const char* kJapaneseWireCodePage = "CP932";
 
-// Thread-safe. An empty name restores the default.
+// Thread-safe. An empty name, or one iconv does not know, puts the default in effect;
+// WireCodePage() answers the code page in effect.
 void SetWireCodePage(std::string name);
 std::string WireCodePage();
 

@@ -1,0 +1,78 @@
+// Header of every unit datagram:
+//
+//   offset  0      1         2          3..
+//           88     CC / RR   DD / SS    body
+//   88 marker, CC command code, DD directed flag (requests),
+//   RR reply code = CC | 0x80, SS result code (replies)
+#include "unit_protocol.h"
+
+#include "bytes.h"
+
+namespace korvane {
+
+int CheckReply(std::uint8_t command, std::span<const std::uint8_t> datagram) noexcept
+{
+    const ByteReader in(datagram);
+    if (in.U8At(0) != kMarker)
+        return result::kNotOurs;
+
+    const std::uint8_t code = in.U8At(1);
+    bool accepted = true;
+    switch (command) {
+    case cmd::kSearch: accepted = code == reply::kSearch; break;
+    case cmd::kIpSetting: accepted = code == reply::kIpSetting; break;
+    case cmd::kFirmwareStart: accepted = code == reply::kFirmwareStart; break;
+    case cmd::kStateChange: accepted = code == reply::kStateChange; break;
+    case cmd::kSettingsRead:
+    case cmd::kSettingsRead2:
+        accepted = code == reply::kSettingsRead || code == reply::kSettingsReadAlt;
+        break;
+    case cmd::kSettingsWrite:
+    case cmd::kSettingsWrite2:
+        accepted = code == reply::kSettingsWrite || code == reply::kSettingsWriteAlt;
+        break;
+    default: break; // 0x42 and the transfer commands take any reply code
+    }
+    if (!accepted)
+        return result::kMacError;
+    return in.U8At(2);
+}
+
+bool CollectsReplies(std::uint8_t command) noexcept
+{
+    return command == cmd::kSearch || command == cmd::kSettingsRead ||
+           command == cmd::kSettingsRead2;
+}
+
+std::array<std::uint8_t, 3> SearchRequest(bool directed) noexcept
+{
+    return {kMarker, cmd::kSearch, static_cast<std::uint8_t>(directed ? 1 : 0)};
+}
+
+ResultMessage ResultMessageFor(std::uint8_t command, int result) noexcept
+{
+    using K = ResultMessage::Kind;
+    if (result == result::kSuccess) {
+        switch (command) {
+        case cmd::kIpSetting: return {10109, K::Information, false};
+        case cmd::kMacSetting: return {10122, K::Information, false};
+        case cmd::kFirmwareStart: return {10120, K::Information, false};
+        case cmd::kSettingsWrite:
+        case cmd::kSettingsWrite2: return {10124, K::Information, false};
+        case cmd::kStateChange: return {10130, K::Information, false};
+        default: return {0, K::None, false}; // collecting reads and the search say nothing
+        }
+    }
+    switch (result) {
+    case result::kFormatError: return {10110, K::Error, false};
+    case result::kBadCredentials: return {10111, K::Error, false};
+    case result::kBusyOrLoggedIn: return {10117, K::Error, false};
+    case result::kFlashWriteFailed: return {10118, K::Error, false};
+    case result::kMacError: return {10126, K::Error, false};
+    case result::kResponseBusy: return {10127, K::Error, false};
+    case result::kTimeout: return {10112, K::Error, false};
+    default: return {10119, K::Error, true}; // "0x%02X(H)" with the code, 0xFF included
+    }
+}
+
+} // namespace korvane
