@@ -1,0 +1,104 @@
+#pragma once
+// A fleet of simulated units: what each one reports in its search reply, how it misbehaves on
+// request, and how it answers the commands it knows. The fleet is a peer of the program: it
+// builds its replies from the datagram layouts itself and shares no encoder or decoder with the
+// program's protocol library, so the two can catch each other's mistakes.
+//
+// Search reply (0xC0), N = name length:
+//   0   88        marker                 16..21  MAC address
+//   1   C0        reply code             22, 23  firmware bytes 1, 2
+//   2   00        result                 24..25  first listening port (big-endian)
+//   3   DHCP flag                        26      operating state
+//   4..7   IP address (first octet first) 27     model code
+//   8..11  subnet mask                   28      not used (0)
+//   12..15 default gateway               29, 30  status, status low byte
+//   31  N         32..31+N unit name (wire code page)
+//   32+N..33+N second listening port     34+N, 35+N firmware bytes 3, 4
+#include "request_parser.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane::sim {
+
+// Misbehaviour switches of one unit. delayMs, duplicates and garbage apply to every answer;
+// silent, replyCode and results only to the commands in `commands` (all when empty).
+struct SimFaults {
+    int delayMs = 0;                       // every answer leaves this much after the request
+    int duplicates = 0;                    // each answer datagram is sent 1 + duplicates times
+    int garbage = 0;                       // foreign datagrams sent ahead of each answer
+    bool silent = false;                   // no answer at all
+    std::optional<std::uint8_t> replyCode; // byte 1 of the answer instead of command | 0x80
+    std::vector<std::uint8_t> results;     // answers with these results in turn, e.g. {7, 0}
+    int resultGapMs = 300;                 // time between the answers of `results`
+    std::vector<std::uint8_t> commands;    // the commands silent/replyCode/results apply to
+
+    bool appliesTo(std::uint8_t command) const;
+};
+
+struct SimUnit {
+    std::uint8_t modelCode = 0;
+    MacAddress mac{};
+    std::uint8_t dhcp = 0;
+    std::uint32_t ip = 0;        // host order
+    std::uint32_t mask = 0;
+    std::uint32_t gateway = 0;
+    std::vector<std::uint8_t> name;  // wire bytes in the fleet's code page
+    std::uint16_t port1 = 0;
+    std::uint16_t port2 = 0;
+    std::array<std::uint8_t, 4> firmware{};  // reply bytes 22, 23, 34+N, 35+N
+    std::uint8_t operatingState = 0;
+    std::uint8_t status = 0;
+    std::uint8_t statusLow = 0;
+    // Where the unit listens in loopback mode (127.0.0.x), 0 when it shares the LAN socket.
+    std::uint32_t address = 0;
+    // The access text the unit expects instead of its family's built-in one (a unit whose
+    // password was changed); unset for the factory value.
+    std::optional<std::vector<std::uint8_t>> accessText;
+    SimFaults faults;
+};
+
+// One datagram a unit sends back, delayMs after the request arrived.
+struct SimReply {
+    std::size_t unit = 0;  // index into SimFleet::units
+    int delayMs = 0;
+    std::vector<std::uint8_t> datagram;
+};
+
+class SimFleet {
+public:
+    std::vector<SimUnit> units;
+    std::string codePage = "CP1252";  // the wire code page of the unit names
+
+    // The units a datagram to `destination` reaches: every unit when broadcast; otherwise the
+    // units listening on that address (address, or ip for units without one).
+    bool reaches(const SimUnit& unit, std::uint32_t destination, bool broadcast) const;
+    // True when some unit listens on this address (it is not the LAN's broadcast).
+    bool hasAddress(std::uint32_t destination) const;
+
+    // A request arrives: the answers of every unit it reaches, in unit order. Applies IP and
+    // MAC changes to the units so that a later search shows them.
+    std::vector<SimReply> handle(std::span<const std::uint8_t> request, std::uint32_t destination,
+                                 bool broadcast);
+
+    // The unit's search reply as the layout above builds it (result 0).
+    static std::vector<std::uint8_t> EncodeSearchReply(const SimUnit& unit);
+};
+
+// The access text a unit of this model expects as the second text of an IP-setting request,
+// the factory value the units are delivered with. Data loggers check user and password instead.
+std::vector<std::uint8_t> FactoryAccessText(std::uint8_t modelCode);
+
+// UTF-8 <-> the wire code page ("CP1252", "CP932", ...) through iconv. Characters the code page
+// lacks become '?'. False (and out untouched) when the code page is unknown.
+bool ToCodePage(const std::string& utf8, const std::string& codePage, std::vector<std::uint8_t>& out);
+bool FromCodePage(const std::vector<std::uint8_t>& bytes, const std::string& codePage, std::string& out);
+
+std::string FormatMacText(const MacAddress& mac);       // "02:4B:56:00:00:01"
+bool ParseMacText(const std::string& text, MacAddress& out);  // ':' or '-' separated hex
+std::string FormatIpText(std::uint32_t address);        // "192.168.0.10"
+bool ParseIpText(const std::string& text, std::uint32_t& out);
+
+} // namespace korvane::sim

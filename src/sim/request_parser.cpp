@@ -1,0 +1,177 @@
+#include "request_parser.h"
+
+#include <algorithm>
+
+namespace korvane::sim {
+namespace {
+
+// A cursor that refuses to move past the end: every read reports whether the bytes were there.
+class Cursor {
+public:
+    explicit Cursor(std::span<const std::uint8_t> data) : data_(data) {}
+
+    std::size_t remaining() const { return data_.size() - pos_; }
+
+    bool u8(std::uint8_t& out)
+    {
+        if (remaining() < 1)
+            return false;
+        out = data_[pos_++];
+        return true;
+    }
+    bool u16(std::uint16_t& out)
+    {
+        if (remaining() < 2)
+            return false;
+        out = static_cast<std::uint16_t>((data_[pos_] << 8) | data_[pos_ + 1]);
+        pos_ += 2;
+        return true;
+    }
+    bool u32(std::uint32_t& out)
+    {
+        if (remaining() < 4)
+            return false;
+        out = (std::uint32_t{data_[pos_]} << 24) | (std::uint32_t{data_[pos_ + 1]} << 16)
+            | (std::uint32_t{data_[pos_ + 2]} << 8) | std::uint32_t{data_[pos_ + 3]};
+        pos_ += 4;
+        return true;
+    }
+    bool mac(MacAddress& out)
+    {
+        if (remaining() < out.size())
+            return false;
+        std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(pos_), out.size(), out.begin());
+        pos_ += out.size();
+        return true;
+    }
+    // One length byte, then that many bytes.
+    bool text(std::vector<std::uint8_t>& out)
+    {
+        std::uint8_t n = 0;
+        if (!u8(n) || remaining() < n)
+            return false;
+        auto from = data_.begin() + static_cast<std::ptrdiff_t>(pos_);
+        out.assign(from, from + n);
+        pos_ += n;
+        return true;
+    }
+
+private:
+    std::span<const std::uint8_t> data_;
+    std::size_t pos_ = 0;
+};
+
+void Malformed(ParsedRequest& out, const char* why)
+{
+    out.status = ParseStatus::Malformed;
+    out.body = std::monostate{};
+    out.problem = why;
+}
+
+void ParseSearch(Cursor& c, ParsedRequest& out)
+{
+    if (c.remaining() != 0)
+        return Malformed(out, "search request longer than its 3-byte header");
+    out.body = SearchBody{};
+}
+
+void ParseIpSet(Cursor& c, ParsedRequest& out)
+{
+    IpSetBody body;
+    if (!c.mac(body.mac))
+        return Malformed(out, "IP setting request too short for the MAC address");
+    out.target = body.mac;
+    if (!c.text(body.firstText))
+        return Malformed(out, "first text runs past the end of the request");
+    if (!c.text(body.secondText))
+        return Malformed(out, "second text runs past the end of the request");
+    if (!c.u8(body.dhcp))
+        return Malformed(out, "DHCP byte missing");
+    if (body.dhcp > 1)
+        return Malformed(out, "DHCP byte neither 0 nor 1");
+
+    switch (c.remaining()) {
+    case 0:
+        body.layout = IpSetLayout::DhcpOnly;
+        break;
+    case 12:
+        body.layout = IpSetLayout::Standard;
+        c.u32(body.addresses.ip);
+        c.u32(body.addresses.mask);
+        c.u32(body.addresses.gateway);
+        break;
+    case 16: {
+        body.layout = IpSetLayout::TouchPanel;
+        c.u32(body.addresses.ip);
+        c.u32(body.addresses.mask);
+        c.u32(body.addresses.gateway);
+        c.u16(body.port);
+        std::uint16_t reserved = 0;
+        c.u16(reserved);
+        if (reserved != 0)
+            return Malformed(out, "reserved bytes after the port are not zero");
+        break;
+    }
+    default:
+        return Malformed(out, "address block is neither absent, 12 nor 16 bytes");
+    }
+    out.body = std::move(body);
+}
+
+void ParseMacSet(Cursor& c, ParsedRequest& out)
+{
+    MacSetBody body;
+    if (!c.mac(body.current))
+        return Malformed(out, "MAC setting request too short for the current MAC address");
+    out.target = body.current;
+    if (!c.text(body.user))
+        return Malformed(out, "user name runs past the end of the request");
+    if (!c.text(body.password))
+        return Malformed(out, "password runs past the end of the request");
+    if (!c.mac(body.next))
+        return Malformed(out, "new MAC address missing");
+    std::uint16_t reserved = 0xFFFF;
+    if (!c.u16(reserved) || reserved != 0)
+        return Malformed(out, "reserved bytes missing or not zero");
+    MacAddress trailer{};
+    if (!c.mac(trailer) || !std::all_of(trailer.begin(), trailer.end(), [](std::uint8_t b) { return b == 0x30; }))
+        return Malformed(out, "trailer is not \"000000\"");
+    if (c.remaining() != 0)
+        return Malformed(out, "bytes after the trailer");
+    out.body = std::move(body);
+}
+
+// One row per command the simulated units answer.
+struct CommandParser {
+    std::uint8_t command;
+    void (*parse)(Cursor&, ParsedRequest&);
+};
+
+constexpr CommandParser kParsers[] = {
+    {0x40, ParseSearch},
+    {0x41, ParseIpSet},
+    {0x42, ParseMacSet},
+};
+
+} // namespace
+
+ParsedRequest ParseRequest(std::span<const std::uint8_t> datagram)
+{
+    ParsedRequest out;
+    if (datagram.size() < 3 || datagram[0] != 0x88 || (datagram[1] & 0x80) != 0)
+        return out;  // NotARequest
+    out.command = datagram[1];
+    out.directed = datagram[2];
+    Cursor c(datagram.subspan(3));
+    for (const CommandParser& row : kParsers) {
+        if (row.command == out.command) {
+            out.status = ParseStatus::Ok;
+            row.parse(c, out);
+            return out;
+        }
+    }
+    out.status = ParseStatus::UnknownCommand;
+    return out;
+}
+
+} // namespace korvane::sim

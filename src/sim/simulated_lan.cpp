@@ -1,0 +1,178 @@
+#include "simulated_lan.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+namespace korvane::sim {
+namespace {
+
+constexpr std::uint16_t kUnitPortNumber = 9090;
+constexpr std::uint32_t kLimitedBroadcast = 0xFFFFFFFFu;
+
+// A directed broadcast (x.x.x.255 of a /24) reaches every unit as the limited broadcast does.
+bool IsBroadcast(std::uint32_t address)
+{
+    return address == kLimitedBroadcast || (address & 0xFFu) == 0xFFu;
+}
+
+class SimulatedSocket final : public DatagramSocket {
+public:
+    explicit SimulatedSocket(std::shared_ptr<SimulatedLan> lan) : lan_(std::move(lan)) {}
+
+    std::optional<OpenStep> open(std::optional<std::uint32_t> bindAddress, std::uint16_t bindPort) override
+    {
+        if (const auto step = lan_->faults().openFails)
+            return step;
+        if (bindAddress && !lan_->mayBind(*bindAddress))
+            return OpenStep::Bind;
+        open_ = true;
+        bindPort_ = bindAddress ? bindPort : 0;
+        inbox_.clear();
+        return std::nullopt;
+    }
+
+    bool sendTo(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> datagram) override
+    {
+        if (!open_ || lan_->faults().sendFails)
+            return false;
+        auto deliveries = lan_->deliver(address, port, datagram, bindPort_);
+        for (auto& d : deliveries)
+            inbox_.push_back(std::move(d));
+        // Oldest due first; equal times keep their sending order.
+        std::stable_sort(inbox_.begin(), inbox_.end(),
+                         [](const SimulatedLan::Delivery& a, const SimulatedLan::Delivery& b) { return a.due < b.due; });
+        return true;
+    }
+
+    int receive(std::span<std::uint8_t> buffer, int& errorCode) override
+    {
+        if (!open_) {
+            errorCode = EBADF;
+            return -1;
+        }
+        if (const int error = lan_->faults().receiveError) {
+            errorCode = error;
+            return -1;
+        }
+        if (inbox_.empty() || inbox_.front().due > std::chrono::steady_clock::now())
+            return 0;
+        const std::vector<std::uint8_t> datagram = std::move(inbox_.front().datagram);
+        inbox_.erase(inbox_.begin());
+        const std::size_t n = std::min(buffer.size(), datagram.size());
+        std::copy_n(datagram.begin(), n, buffer.begin());
+        return static_cast<int>(n);
+    }
+
+    void waitReadable(int timeoutMs) override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        auto until = now + std::chrono::milliseconds(std::max(0, timeoutMs));
+        if (!inbox_.empty())
+            until = std::min(until, inbox_.front().due);
+        if (until > now)
+            std::this_thread::sleep_until(until);
+    }
+
+    bool close(int& errorCode) override
+    {
+        if (const int error = lan_->faults().closeError) {
+            errorCode = error;
+            return false;
+        }
+        open_ = false;
+        inbox_.clear();
+        return true;
+    }
+
+private:
+    std::shared_ptr<SimulatedLan> lan_;
+    bool open_ = false;
+    std::uint16_t bindPort_ = 0;
+    std::vector<SimulatedLan::Delivery> inbox_;
+};
+
+} // namespace
+
+SimulatedLan::SimulatedLan(SimFleet fleet) : fleet_(std::move(fleet)) {}
+
+SimFleet SimulatedLan::fleet() const
+{
+    std::lock_guard lock(mutex_);
+    return fleet_;
+}
+
+void SimulatedLan::setFleet(SimFleet fleet)
+{
+    std::lock_guard lock(mutex_);
+    fleet_ = std::move(fleet);
+}
+
+void SimulatedLan::setHostAddresses(std::vector<std::uint32_t> addresses)
+{
+    std::lock_guard lock(mutex_);
+    hostAddresses_ = std::move(addresses);
+}
+
+void SimulatedLan::setFaults(const SimulatedLanFaults& faults)
+{
+    std::lock_guard lock(mutex_);
+    faults_ = faults;
+}
+
+SimulatedLanFaults SimulatedLan::faults() const
+{
+    std::lock_guard lock(mutex_);
+    return faults_;
+}
+
+std::vector<SentDatagram> SimulatedLan::sent() const
+{
+    std::lock_guard lock(mutex_);
+    return sent_;
+}
+
+void SimulatedLan::clearSent()
+{
+    std::lock_guard lock(mutex_);
+    sent_.clear();
+}
+
+bool SimulatedLan::mayBind(std::uint32_t address) const
+{
+    std::lock_guard lock(mutex_);
+    return hostAddresses_.empty() || address == 0
+        || std::find(hostAddresses_.begin(), hostAddresses_.end(), address) != hostAddresses_.end();
+}
+
+std::vector<SimulatedLan::Delivery> SimulatedLan::deliver(std::uint32_t address, std::uint16_t port,
+                                                          std::span<const std::uint8_t> datagram,
+                                                          std::uint16_t bindPort)
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<Delivery> out;
+    std::lock_guard lock(mutex_);
+    sent_.push_back({address, port, {datagram.begin(), datagram.end()}});
+    if (port != kUnitPortNumber)
+        return out;
+    const bool broadcast = IsBroadcast(address);
+    // A socket bound to the units' port hears its own broadcast, as on a real LAN.
+    if (broadcast && bindPort == kUnitPortNumber)
+        out.push_back({now, {datagram.begin(), datagram.end()}});
+    for (SimReply& reply : fleet_.handle(datagram, address, broadcast))
+        out.push_back({now + std::chrono::milliseconds(reply.delayMs), std::move(reply.datagram)});
+    return out;
+}
+
+std::unique_ptr<DatagramSocket> MakeSimulatedSocket(std::shared_ptr<SimulatedLan> lan)
+{
+    return std::make_unique<SimulatedSocket>(std::move(lan));
+}
+
+SocketFactory SimulatedSocketFactory(std::shared_ptr<SimulatedLan> lan)
+{
+    return [lan]() { return MakeSimulatedSocket(lan); };
+}
+
+} // namespace korvane::sim

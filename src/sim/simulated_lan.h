@@ -1,0 +1,78 @@
+#pragma once
+// The in-process simulated LAN: a fleet of simulated units behind the DatagramSocket interface,
+// for `korvane --demo` and the fast GUI tests. A request sent through a simulated socket goes to
+// the fleet at once; each answer becomes receivable on that socket after its delay, measured on
+// the steady clock, and waitReadable sleeps until the next answer is due or the time-out ends.
+//
+//   auto lan = std::make_shared<korvane::sim::SimulatedLan>(korvane::sim::DemoFleet());
+//   korvane::SocketFactory factory = korvane::sim::SimulatedSocketFactory(lan);
+//
+// Nothing here touches a real network.
+#include "datagram_socket.h"
+#include "fleet.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace korvane::sim {
+
+// Failures a test can switch on to see the program's socket messages.
+struct SimulatedLanFaults {
+    std::optional<OpenStep> openFails;  // open() reports this step
+    bool sendFails = false;             // sendTo() returns false
+    int receiveError = 0;               // non-zero: receive() returns -1 with this error number
+    int closeError = 0;                 // non-zero: close() returns false with this error number
+};
+
+struct SentDatagram {
+    std::uint32_t address = 0;  // host order
+    std::uint16_t port = 0;
+    std::vector<std::uint8_t> datagram;
+};
+
+class SimulatedLan {
+public:
+    explicit SimulatedLan(SimFleet fleet);
+
+    // A copy of the fleet as it is now (after the IP and MAC changes it accepted).
+    SimFleet fleet() const;
+    void setFleet(SimFleet fleet);
+
+    // The PC's own addresses: binding to any other address fails like a vanished PC address.
+    // Empty (the default): every bind succeeds.
+    void setHostAddresses(std::vector<std::uint32_t> addresses);
+
+    void setFaults(const SimulatedLanFaults& faults);
+    SimulatedLanFaults faults() const;
+
+    // Every datagram sent through the LAN's sockets, oldest first.
+    std::vector<SentDatagram> sent() const;
+    void clearSent();
+
+    struct Delivery {
+        std::chrono::steady_clock::time_point due;
+        std::vector<std::uint8_t> datagram;
+    };
+
+    // Used by the simulated sockets: a socket bound to `bindPort` (0 when not bound) sends.
+    std::vector<Delivery> deliver(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> datagram,
+                                  std::uint16_t bindPort);
+    bool mayBind(std::uint32_t address) const;
+
+private:
+    mutable std::mutex mutex_;
+    SimFleet fleet_;
+    std::vector<std::uint32_t> hostAddresses_;
+    SimulatedLanFaults faults_;
+    std::vector<SentDatagram> sent_;
+};
+
+// A closed socket on the LAN; open() must be called first, as for the UDP backend.
+std::unique_ptr<DatagramSocket> MakeSimulatedSocket(std::shared_ptr<SimulatedLan> lan);
+SocketFactory SimulatedSocketFactory(std::shared_ptr<SimulatedLan> lan);
+
+} // namespace korvane::sim
