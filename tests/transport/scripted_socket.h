@@ -63,6 +63,7 @@ struct ScriptedNet {
     std::vector<std::uint16_t> bindPorts;
     std::vector<SentDatagram> sent;
     std::vector<int> waits;  // every waitReadable time-out
+    int waitsWhileReadable = 0;  // sleeps begun although a datagram was already waiting
     int closes = 0;
 
 private:
@@ -113,6 +114,8 @@ public:
         std::uint32_t step = static_cast<std::uint32_t>(std::max(timeoutMs, 0));
         if (!net_.script.empty()) {
             const std::uint32_t at = net_.script.front().at;
+            if (at <= net_.elapsed())
+                ++net_.waitsWhileReadable;
             step = at <= net_.elapsed() ? 0 : std::min(step, at - net_.elapsed());
         }
         net_.clock.now += step;

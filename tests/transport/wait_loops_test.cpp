@@ -59,9 +59,9 @@ TEST_F(WaitLoop, Search_EndsAbout2sAfterTheLastReply_CollectingEveryReply)
 
     ASSERT_EQ(replies.size(), 3u);
     EXPECT_EQ(replies[2], Reply(0xC0, 0, 3));
-    // The window restarts 10 ms before the reply was taken, as the units' tools always did.
-    EXPECT_GE(net.elapsed(), 3400u + 1990u);
-    EXPECT_LE(net.elapsed(), 3400u + 2010u);
+    // The window restarts 10 ms before the reply was taken and closes once more than 2000 ms
+    // have passed since then; the loop wakes for that very millisecond.
+    EXPECT_EQ(net.elapsed(), 3400u + 1991u);
 }
 
 TEST_F(WaitLoop, Search_ReplyWithErrorResult_RestartsTheWindowButIsNotPassedOn)
@@ -95,6 +95,7 @@ TEST_F(WaitLoop, Search_ThousandUnitsAnsweringAtOnce_AllCollectedAndEndsAbout2sL
     EXPECT_EQ(wait(0x40), 0);
 
     EXPECT_EQ(replies.size(), 1000u);
+    EXPECT_EQ(net.waitsWhileReadable, 0);  // drained before sleeping
     EXPECT_GE(net.elapsed(), 500u + 1990u);
     EXPECT_LE(net.elapsed(), 500u + 2010u);
 }
