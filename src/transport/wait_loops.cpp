@@ -39,8 +39,9 @@ int RunWait(UnitLink& link, std::uint8_t command, bool collecting, std::uint32_t
         if (n > 0) {
             const std::span<const std::uint8_t> datagram(buffer.data(), static_cast<std::size_t>(n));
             if (n >= 2 && datagram[1] == command) {
-                // Our own request came back (a broadcast reaches its sender too): not an answer,
-                // and it neither restarts the window nor counts against it.
+                // Our own request came back (a broadcast reaches its sender too): not an answer.
+                // It does not restart the window, and the loop polls again at once without the
+                // window check; only the overall limit still applies.
                 std::fill_n(buffer.begin(), n, std::uint8_t{0});
                 if (clock.tickCount() - first > limit)
                     return endResult;
@@ -50,7 +51,8 @@ int RunWait(UnitLink& link, std::uint8_t command, bool collecting, std::uint32_t
             if (collecting) {
                 if (result == result::kSuccess && hooks.onReply)
                     hooks.onReply(datagram);
-                // Foreign traffic must not keep a search open.
+                // Foreign traffic must not keep a search open. The window is measured from
+                // 10 ms before the reply, as the units' tools have always measured it.
                 if (result != result::kNotOurs)
                     start = clock.tickCount() - 10;
             } else if (result != result::kNotOurs && result != result::kNotFinal) {

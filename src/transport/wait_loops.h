@@ -47,7 +47,8 @@ struct WaitHooks {
 // A receive error leaves with the last result (0xFF when nothing was checked).
 int WaitReplyLoop(UnitLink& link, std::uint8_t command, Clock& clock, const WaitHooks& hooks);
 
-// WaitReplyTimed's loop: single-answer, with the time-out given; no replies are passed on.
+// WaitReplyTimed's loop: single-answer, with the time-out given. Only hooks.onIdle is called:
+// no replies are passed on and no progress is shown.
 int WaitReplyTimedLoop(UnitLink& link, std::uint8_t command, std::uint32_t timeoutMs, Clock& clock,
                        const WaitHooks& hooks);
 
