@@ -1,0 +1,74 @@
+#include "ip_set_command.h"
+
+#include "ip_set.h"
+#include "ip_set_dlg.h"
+#include "mac_dlg.h"
+#include "mac_set.h"
+#include "message_service.h"
+#include "profile_store.h"
+#include "unit_access.h"
+#include "unit_command.h"
+#include "unit_protocol.h"
+#include "unit_record.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr int kSelectUnitMessage = 10103;  // "リストからユニットを指定してください。"
+
+DialogRun& dialogRun()
+{
+    static DialogRun run;
+    return run;
+}
+
+bool RunDialog(CKorvaneDialog& dialog)
+{
+    // A template missing from the pack (dialog 142 without a language library) cannot open:
+    // the command ends as if it had been cancelled.
+    if (!dialog.templateLoaded())
+        return false;
+    const int result = dialogRun() ? dialogRun()(dialog) : dialog.exec();
+    return result == QDialog::Accepted;
+}
+
+void SendAndReport(const std::vector<std::uint8_t>& request)
+{
+    const std::unique_ptr<UnitLink> link = MakeUnitLink();
+    if (link->SendTo(CurrentTargetAddress(), kUnitPort, request))
+        WaitReply(*link, request[1]);
+}
+
+} // namespace
+
+void SetDialogRun(DialogRun run)
+{
+    dialogRun() = std::move(run);
+}
+
+void OnIpAddressSetting(const UnitRecord* selected, QWidget* parent)
+{
+    if (!selected) {
+        ShowMessage(kSelectUnitMessage, MessageKind::Error);
+        return;
+    }
+    const std::unique_ptr<CIpSetFamilyDlg> dialog = MakeIpSetDialog(*selected, parent);
+    if (!RunDialog(*dialog))
+        return;
+    const bool useCheckFlag = ProfileStore::read(keys::kUseCheckFlag) != 0;
+    SendAndReport(BuildIpSetRequest(*selected, dialog->values(), useCheckFlag));
+}
+
+void OnMacAddressSetting(const UnitRecord* selected, QWidget* parent)
+{
+    if (!selected)
+        return;
+    CMacDlg dialog(*selected, parent);
+    if (!RunDialog(dialog))
+        return;
+    SendAndReport(BuildMacSetRequest(selected->macAddress, dialog.address(), UnitAccessText(AccessText::MacUser),
+                                     UnitAccessText(AccessText::MacPassword)));
+}
+
+} // namespace korvane

@@ -1,0 +1,23 @@
+#pragma once
+// The IP-setting command (32772) and the MAC-setting maintenance function (Ctrl+M) of the unit
+// list: each shows its dialog for the selected unit, sends the request built from the entered
+// values to the command destination, port 9090, and reports the unit's answer.
+#include <functional>
+
+class QWidget;
+
+namespace korvane {
+
+class CKorvaneDialog;
+struct UnitRecord;
+
+// selected: the record of the row holding the list's selection mark, or nullptr.
+void OnIpAddressSetting(const UnitRecord* selected, QWidget* parent);
+void OnMacAddressSetting(const UnitRecord* selected, QWidget* parent);
+
+// How the commands run their dialogs: exec() unless a test installed its own run, which fills
+// the controls and presses a button so that nothing waits for a user. Returns the dialog result.
+using DialogRun = std::function<int(CKorvaneDialog&)>;
+void SetDialogRun(DialogRun run);  // an empty function restores exec()
+
+} // namespace korvane

@@ -1,0 +1,228 @@
+#include "ip_set_dlg.h"
+
+#include "ip_address_ctrl.h"
+#include "message_service.h"
+#include "model_table.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QValidator>
+
+#include <array>
+
+namespace korvane {
+
+namespace {
+
+// How the DHCP radios open, beyond "as the unit reports it" (Rook's manual start is family
+// data: IpSetFamilyInfo::startsManual).
+enum class DhcpOpening {
+    FromUnit,
+    NoAutoForFirstCorvo,  // a Corvo ET5 with firmware 1.0 cannot run DHCP
+    NoAutoUnlessOn,       // a ZM-Q2 on a fixed address cannot be switched to DHCP from here
+};
+
+constexpr int kPasswordLimit = 16;
+
+} // namespace
+
+// The control numbers of one template. 0: the template has no such control.
+struct IpSetTemplate {
+    int templateId;
+    int nameEdit;       // unit name, or the user name of the data loggers
+    int passwordEdit;
+    std::array<int, 3> addresses;  // address, mask, gateway
+    int autoRadio;      // "IPアドレスを自動的に取得する"
+    int manualRadio;    // "次のIPアドレスを使用する"
+    int portEdit;
+    DhcpOpening opening;
+};
+
+namespace {
+
+constexpr std::array<int, 3> kFamilyAddresses{1022, 1023, 1024};
+constexpr std::array<int, 3> kPanelAddresses{1002, 1003, 1004};
+constexpr std::array<int, 3> kConverterAddresses{1086, 1087, 1088};
+
+constexpr IpSetTemplate kTemplates[] = {
+    {142, 1009, 0, kFamilyAddresses, 1113, 1112, 0, DhcpOpening::NoAutoForFirstCorvo},
+    {174, 1009, 0, kFamilyAddresses, 1113, 1112, 0, DhcpOpening::NoAutoUnlessOn},
+    {181, 1009, 0, kFamilyAddresses, 1113, 1112, 0, DhcpOpening::FromUnit},
+    {184, 1009, 0, kFamilyAddresses, 1113, 1112, 0, DhcpOpening::FromUnit},
+    {185, 1009, 0, kFamilyAddresses, 1113, 1112, 0, DhcpOpening::FromUnit},
+    {186, 1009, 0, kFamilyAddresses, 1113, 1112, 0, DhcpOpening::FromUnit},
+    {190, 1009, 0, kFamilyAddresses, 1113, 1112, 1048, DhcpOpening::FromUnit},
+    {191, 1009, 0, kFamilyAddresses, 1113, 1112, 0, DhcpOpening::FromUnit},
+    {192, 1009, 0, kFamilyAddresses, 1113, 1112, 0, DhcpOpening::FromUnit},
+    {194, 1009, 0, kFamilyAddresses, 1113, 1112, 0, DhcpOpening::FromUnit},
+    {130, 1009, 0, kPanelAddresses, 0, 0, 1048, DhcpOpening::FromUnit},
+    {157, 1089, 0, kConverterAddresses, 0, 0, 0, DhcpOpening::FromUnit},
+    {148, 1009, 1008, kPanelAddresses, 1000, 1005, 0, DhcpOpening::FromUnit},
+    {170, 1009, 1008, kPanelAddresses, 1000, 1005, 0, DhcpOpening::FromUnit},
+};
+
+const IpSetTemplate* FindTemplate(int templateId)
+{
+    for (const IpSetTemplate& t : kTemplates) {
+        if (t.templateId == templateId)
+            return &t;
+    }
+    return nullptr;
+}
+
+// A text limit that, like the limit of a native edit, stops typing past it but leaves a
+// longer text that was put there (a unit name the unit reported) as it is.
+class TextLimit : public QValidator {
+public:
+    TextLimit(QLineEdit* edit, int limit)
+        : QValidator(edit), m_edit(edit), m_limit(limit) {}
+    State validate(QString& input, int&) const override
+    {
+        return input.size() <= m_limit || input.size() <= m_edit->text().size() ? Acceptable : Invalid;
+    }
+
+private:
+    QLineEdit* m_edit;
+    int m_limit;
+};
+
+QString Utf8(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+CIpSetFamilyDlg::CIpSetFamilyDlg(int templateId, const UnitRecord& unit, const AccessTextLookup& access,
+                                 QWidget* parent)
+    : CKorvaneDialog(templateId, parent)
+    , m_row(FindTemplate(templateId))
+    , m_unit(unit)
+    , m_family(IpSetFamilyFor(unit.modelCode))
+    , m_values(InitialIpSetValues(unit, access))
+{
+    Q_ASSERT(m_row);
+}
+
+void CIpSetFamilyDlg::onInitDialog()
+{
+    if (!m_row)
+        return;
+    const auto& [ip, mask, gateway] = m_row->addresses;
+    control<CIpAddressCtrl>(ip)->setAddress(m_values.ip);
+    control<CIpAddressCtrl>(mask)->setAddress(m_values.mask);
+    control<CIpAddressCtrl>(gateway)->setAddress(m_values.gateway);
+
+    auto* name = control<QLineEdit>(m_row->nameEdit);
+    name->setText(Utf8(m_values.firstText));
+    name->setValidator(new TextLimit(name, m_family.nameLimit));
+    name->setEnabled(!m_family.nameReadOnly);
+
+    if (m_row->passwordEdit) {
+        auto* password = control<QLineEdit>(m_row->passwordEdit);
+        password->setEchoMode(QLineEdit::Password);
+        password->setText(Utf8(m_values.secondText));
+        password->setValidator(new TextLimit(password, kPasswordLimit));
+    }
+
+    if (m_row->portEdit)
+        control<QLineEdit>(m_row->portEdit)->setText(QString::number(m_values.port));
+
+    if (m_row->autoRadio) {
+        auto* automatic = control<QRadioButton>(m_row->autoRadio);
+        auto* manual = control<QRadioButton>(m_row->manualRadio);
+        (m_values.dhcp ? automatic : manual)->setChecked(true);
+        setAddressesEnabled(!m_values.dhcp);
+        switch (m_row->opening) {
+        case DhcpOpening::FromUnit:
+            break;
+        case DhcpOpening::NoAutoForFirstCorvo:
+            if (m_unit.modelCode == model::kCorvo && m_unit.firmwareVersion == std::array<std::uint8_t, 2>{1, 0}) {
+                manual->setChecked(true);
+                automatic->setEnabled(false);
+                setAddressesEnabled(true);
+            }
+            break;
+        case DhcpOpening::NoAutoUnlessOn:
+            if (m_unit.dhcp == 0)
+                automatic->setEnabled(false);
+            break;
+        }
+        if (m_family.startsManual) {
+            // Rook opens on the manual choice with the addresses locked until a radio is clicked.
+            manual->setChecked(true);
+            setAddressesEnabled(false);
+        }
+        connect(automatic, &QAbstractButton::clicked, this, [this] { setAddressesEnabled(false); });
+        connect(manual, &QAbstractButton::clicked, this, [this] { setAddressesEnabled(true); });
+    }
+
+    if (m_family.lockedWhileStatusLow2 && m_unit.statusLow == 2)
+        control<QAbstractButton>(1)->setEnabled(false);
+}
+
+void CIpSetFamilyDlg::setAddressesEnabled(bool enabled)
+{
+    for (int id : m_row->addresses)
+        controlWidget(id)->setEnabled(enabled);
+}
+
+void CIpSetFamilyDlg::onOK()
+{
+    if (!m_row)
+        return;
+    // The addresses are read and checked also while the automatic choice has them disabled.
+    m_values.dhcp = m_row->autoRadio && control<QRadioButton>(m_row->autoRadio)->isChecked();
+    m_values.ip = control<CIpAddressCtrl>(m_row->addresses[0])->address();
+    m_values.mask = control<CIpAddressCtrl>(m_row->addresses[1])->address();
+    m_values.gateway = control<CIpAddressCtrl>(m_row->addresses[2])->address();
+    m_values.firstText = control<QLineEdit>(m_row->nameEdit)->text().toStdString();
+    if (m_row->passwordEdit)
+        m_values.secondText = control<QLineEdit>(m_row->passwordEdit)->text().toStdString();
+
+    // The family's checks in their order; the port field is read from its text afterwards.
+    const PortRange ports = m_family.portRange.value_or(PortRange{0, 0xFFFF});
+    IpSetValues checked = m_values;
+    checked.port = ports.low;
+    if (const int id = CheckIpSetValues(m_unit.modelCode, checked)) {
+        ShowMessage(id, MessageKind::Error);
+        return;
+    }
+
+    if (m_row->portEdit) {
+        auto* edit = control<QLineEdit>(m_row->portEdit);
+        std::uint16_t port = 0;
+        if (const int id = CheckPortText(edit->text().toStdString(), ports, port)) {
+            ShowMessage(id, MessageKind::Error, {static_cast<long long>(ports.low), static_cast<long long>(ports.high)});
+            edit->setFocus();
+            edit->selectAll();
+            return;
+        }
+        m_values.port = port;
+    }
+    accept();
+}
+
+std::unique_ptr<CIpSetFamilyDlg> MakeIpSetDialog(const UnitRecord& unit, QWidget* parent,
+                                                 const AccessTextLookup& access)
+{
+    switch (IpSetFamilyFor(unit.modelCode).dialogId) {
+    case 142: return std::make_unique<CIpSetCorvoDlg>(unit, parent, access);
+    case 174: return std::make_unique<CIpSetZMQ2Dlg>(unit, parent, access);
+    case 181: return std::make_unique<CIpSetTalusCCUDlg>(unit, parent, access);
+    case 184: return std::make_unique<CIpSetTalusCPUDlg>(unit, parent, access);
+    case 185: return std::make_unique<CIpSetTalusLANDlg>(unit, parent, access);
+    case 186: return std::make_unique<CIpSetWattleDlg>(unit, parent, access);
+    case 190: return std::make_unique<CIpSetVexaSDlg>(unit, parent, access);
+    case 191: return std::make_unique<CIpSetPELADlg>(unit, parent, access);
+    case 192: return std::make_unique<CIpSetRookDlg>(unit, parent, access);
+    case 194: return std::make_unique<CIpSetCorvoHDlg>(unit, parent, access);
+    case 130: return std::make_unique<CIpSetDlg>(unit, parent, access);
+    case 148: return std::make_unique<CIpSetSkeinDlg>(unit, parent, access);
+    case 170: return std::make_unique<CIpSetQuillDlg>(unit, parent, access);
+    default: return std::make_unique<CChangeIPsetDlg>(unit, parent, access);
+    }
+}
+
+} // namespace korvane

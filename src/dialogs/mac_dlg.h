@@ -1,0 +1,33 @@
+#pragma once
+// The MAC-address dialog (138) of the maintenance function: six octet fields, each two
+// hexadecimal digits, and the fixed access information shown read-only.
+#include "korvane_dialog.h"
+
+#include "unit_access.h"
+#include "unit_record.h"
+
+#include <array>
+#include <cstdint>
+
+namespace korvane {
+
+class CMacDlg : public CKorvaneDialog {
+    Q_OBJECT
+public:
+    explicit CMacDlg(const UnitRecord& unit, QWidget* parent = nullptr,
+                     const AccessTextLookup& access = ProfileAccessTexts());
+
+    // Octet i (0-5) as entered after OK, the unit's own before; 0 for any other index.
+    std::uint8_t octet(int i) const;
+    const std::array<std::uint8_t, 6>& address() const { return m_octets; }
+
+protected:
+    void onInitDialog() override;
+    void onOK() override;
+
+private:
+    std::array<std::uint8_t, 6> m_octets;
+    AccessTextLookup m_access;
+};
+
+} // namespace korvane
