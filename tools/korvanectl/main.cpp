@@ -1,0 +1,533 @@
+// korvanectl: the unit commands of Korvane for scripts and batch commissioning.
+#include "output.h"
+
+#include "column_text.h"
+#include "ip_set.h"
+#include "mac_set.h"
+#include "message_format.h"
+#include "model_table.h"
+#include "profile_store.h"
+#include "resource_packs.h"
+#include "search_reply.h"
+#include "text_codec.h"
+#include "udp_socket.h"
+#include "unit_access.h"
+#include "unit_command.h"
+#include "unit_link.h"
+#include "unit_protocol.h"
+#include "wait_loops.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace korvane;
+using korvanectl::UnitRow;
+
+constexpr int kExitOk = 0;
+constexpr int kExitSocket = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitNoUnit = 3;
+constexpr int kExitUnitError = 4;
+
+constexpr const char* kHelp =
+    "usage: korvanectl [--lang jp|en] [--target A.B.C.D] COMMAND [options]\n"
+    "\n"
+    "Commands:\n"
+    "  search [--format table|json|csv]\n"
+    "      Searches the units and lists them as the unit list does (family filters of the\n"
+    "      profile, \"kv1374.ini\" in the current directory, one row per MAC address).\n"
+    "  ip-set --mac MAC [--name TEXT] (--dhcp | [--ip A.B.C.D] [--mask M] [--gateway G])\n"
+    "         [--port N] [--user U --password P]\n"
+    "      Searches, then changes the IP settings of the unit with that MAC address. Values not\n"
+    "      given stay as the unit reported them; --ip/--mask/--gateway select the fixed address.\n"
+    "      --port: touch panels only. --user/--password: data loggers (Skein, Quill, Ferro1) only;\n"
+    "      other families send their access text from the profile section \"UnitAccess\".\n"
+    "      The values go through the same checks as the family's dialog.\n"
+    "  mac-set --mac MAC --new-mac MAC\n"
+    "      Searches, then writes a new MAC address into the unit (maintenance function). Each\n"
+    "      octet of --new-mac is read like a field of the MAC dialog (empty = 00).\n"
+    "\n"
+    "Global options:\n"
+    "  --lang jp|en        language of the texts (default: the profile's \"Enviroment\"/\"Language\")\n"
+    "  --target A.B.C.D    search (and send the command) directed to this address; without it the\n"
+    "                      search is a broadcast to 255.255.255.255, or directed to the profile's\n"
+    "                      \"Enviroment\"/\"ipaddress\" while \"use_checkflg\" is set\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  success (a search that finds nothing is a success with an empty list)\n"
+    "  1  the socket could not be set up, or sending or receiving failed\n"
+    "  2  bad options, or a value the family's dialog refuses (its message is printed)\n"
+    "  3  no unit with that MAC address was listed by the search\n"
+    "  4  the unit answered with an error, or did not answer\n";
+
+void PrintLine(std::FILE* to, const QString& text)
+{
+    std::fprintf(to, "%s\n", text.toUtf8().constData());
+}
+
+// The link's failures as the program words them, on stderr.
+class StderrReporter final : public LinkReporter {
+public:
+    void fixedText(const char* englishText) override
+    {
+        failed = true;
+        std::fprintf(stderr, "%s\n", englishText);
+    }
+    void stringMessage(int stringId, long long arg) override
+    {
+        failed = true;
+        PrintLine(stderr, FormatString(stringId, {arg}));
+    }
+    bool failed = false;
+};
+
+struct Options {
+    std::optional<int> language;
+    std::optional<std::uint32_t> target;
+    std::string command;
+    std::map<std::string, std::string> values;  // --key value
+    std::set<std::string> flags;                // --dhcp
+};
+
+bool ParseDotted(const std::string& text, std::uint32_t& out)
+{
+    std::uint32_t value = 0;
+    int parts = 0;
+    std::size_t pos = 0;
+    while (parts < 4) {
+        std::size_t digits = 0;
+        unsigned octet = 0;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && digits < 3) {
+            octet = octet * 10 + static_cast<unsigned>(text[pos++] - '0');
+            ++digits;
+        }
+        if (digits == 0 || octet > 255)
+            return false;
+        value = (value << 8) | octet;
+        if (++parts < 4) {
+            if (pos >= text.size() || text[pos] != '.')
+                return false;
+            ++pos;
+        }
+    }
+    if (pos != text.size())
+        return false;
+    out = value;
+    return true;
+}
+
+// A MAC address as six hexadecimal octets separated by ':' or '-'. With `dialogRules` each octet
+// is read like a field of the MAC dialog (ParseHexOctet: empty is 00, the value kept to 8 bits).
+std::optional<std::array<std::uint8_t, 6>> ParseMacOption(const std::string& text, bool dialogRules)
+{
+    std::array<std::uint8_t, 6> mac{};
+    std::vector<std::string> fields(1);
+    for (char c : text) {
+        if (c == ':' || c == '-')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    if (fields.size() != 6)
+        return std::nullopt;
+    for (std::size_t i = 0; i < 6; ++i) {
+        if (!dialogRules && fields[i].size() != 2)
+            return std::nullopt;
+        const auto octet = ParseHexOctet(fields[i]);
+        if (!octet)
+            return std::nullopt;
+        mac[i] = *octet;
+    }
+    return mac;
+}
+
+// The family filters the search applies, read from the profile with their defaults. Rook's flag
+// is never read (always off).
+// TODO(korvanectl): switch to the shared ReadEnvironment().familyFilters() once src/app builds it.
+FamilyFilters ReadFamilyFilters()
+{
+    FamilyFilters filters = DefaultFamilyFilters();
+    for (std::size_t i = 0; i < kFamilyCount; ++i) {
+        const auto family = static_cast<Family>(i);
+        if (family == Family::Rook) {
+            filters[i] = false;
+            continue;
+        }
+        filters[i] = ProfileStore::readInt(QStringLiteral("Enviroment"), QLatin1String(FamilyFilterKey(family)),
+                                           filters[i] ? 1 : 0)
+            != 0;
+    }
+    return filters;
+}
+
+// One search as the program runs it; the listed units in list order.
+struct Search {
+    std::optional<std::uint32_t> target;
+    StderrReporter reporter;
+
+    LinkSettings settings() const
+    {
+        LinkSettings s = ReadLinkSettings();
+        // A directed search to --target is the program's search with the search address set.
+        if (target) {
+            s.useCheckFlag = 1;
+            s.searchAddress = *target;
+        }
+        return s;
+    }
+
+    std::unique_ptr<UnitLink> link()
+    {
+        return std::make_unique<UnitLink>(MakeUdpSocket, [this] { return settings(); }, reporter);
+    }
+
+    // The address later commands go to (the program's currentTargetAddress).
+    std::uint32_t destination() const
+    {
+        const LinkSettings s = settings();
+        return s.useCheckFlag != 0 ? s.searchAddress : 0xFFFFFFFFu;
+    }
+
+    bool run(std::vector<UnitRecord>& listed)
+    {
+        const LinkSettings s = settings();
+        const auto request = SearchRequest(s.useCheckFlag != 0);
+        auto searchLink = link();
+        if (!searchLink->SendTo(destination(), kUnitPort, request))
+            return false;
+        const FamilyFilters filters = ReadFamilyFilters();
+        const bool marker = QFileInfo::exists(QLatin1String(kMarkerFileName));
+        std::set<std::string> macs;
+        WaitHooks hooks;
+        hooks.onReply = [&](std::span<const std::uint8_t> datagram) {
+            const UnitRecord unit = DecodeSearchReply(datagram);
+            if (!IsModelAdmitted(unit.modelCode, filters, marker))
+                return;
+            if (!macs.insert(FormatMac(unit.macAddress)).second)
+                return;
+            listed.push_back(unit);
+        };
+        WaitReplyLoop(*searchLink, cmd::kSearch, SteadyClock(), hooks);
+        return !reporter.failed;
+    }
+};
+
+UnitRow RowOf(const UnitRecord& unit, const StringLookup& strings)
+{
+    static constexpr Column kColumns[] = {Column::Name, Column::IpAddress, Column::Port, Column::Dhcp, Column::Model,
+                                          Column::MacAddress, Column::Firmware, Column::State, Column::Status};
+    UnitRow row;
+    for (std::size_t c = 0; c < korvanectl::kColumnCount; ++c)
+        row.texts[c] = ColumnText(unit, kColumns[c], strings);
+    row.modelCode = unit.modelCode;
+    return row;
+}
+
+int Usage(const char* problem)
+{
+    std::fprintf(stderr, "korvanectl: %s\n(see korvanectl --help)\n", problem);
+    return kExitUsage;
+}
+
+bool CheckKnown(const Options& o, std::initializer_list<const char*> valueKeys, std::initializer_list<const char*> flagKeys)
+{
+    for (const auto& [key, value] : o.values) {
+        if (std::find_if(valueKeys.begin(), valueKeys.end(), [&](const char* k) { return key == k; }) == valueKeys.end()) {
+            std::fprintf(stderr, "korvanectl: %s does not take --%s\n", o.command.c_str(), key.c_str());
+            return false;
+        }
+    }
+    for (const auto& key : o.flags) {
+        if (std::find_if(flagKeys.begin(), flagKeys.end(), [&](const char* k) { return key == k; }) == flagKeys.end()) {
+            std::fprintf(stderr, "korvanectl: %s does not take --%s\n", o.command.c_str(), key.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+int RunSearchCommand(const Options& o)
+{
+    if (!CheckKnown(o, {"format"}, {}))
+        return kExitUsage;
+    const std::string format = o.values.count("format") ? o.values.at("format") : "table";
+    if (format != "table" && format != "json" && format != "csv")
+        return Usage("--format takes table, json or csv");
+
+    Search search{o.target, {}};
+    std::vector<UnitRecord> listed;
+    if (!search.run(listed))
+        return kExitSocket;
+
+    const StringLookup strings = PackStrings();
+    std::vector<UnitRow> rows;
+    for (const UnitRecord& unit : listed)
+        rows.push_back(RowOf(unit, strings));
+
+    std::string out;
+    if (format == "json") {
+        out = korvanectl::FormatJson(rows);
+    } else if (format == "csv") {
+        out = korvanectl::FormatCsv(rows);
+    } else {
+        // The list's column titles: 10000-10007 in their string order, 10008 the port.
+        static constexpr int kTitleIds[] = {10000, 10001, 10008, 10002, 10003, 10004, 10005, 10006, 10007};
+        std::array<std::string, korvanectl::kColumnCount> headers;
+        for (std::size_t c = 0; c < headers.size(); ++c) {
+            headers[c] = strings(kTitleIds[c]);
+            if (headers[c].empty())
+                headers[c] = korvanectl::kColumnKeys[c];
+        }
+        out = korvanectl::FormatTable(rows, headers);
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return kExitOk;
+}
+
+// Prints the unit's answer as the program words it; the exit code that goes with it.
+int ReportResult(std::uint8_t command, int result)
+{
+    const ResultMessage message = ResultMessageFor(command, result);
+    if (message.stringId != 0) {
+        const QString text = message.formatWithCode ? FormatString(message.stringId, {static_cast<long long>(result)})
+                                                    : FormatString(message.stringId);
+        PrintLine(result == result::kSuccess ? stdout : stderr, text);
+    }
+    return result == result::kSuccess ? kExitOk : kExitUnitError;
+}
+
+// Searches and finds the listed unit with the MAC address of --mac.
+int FindUnit(const Options& o, Search& search, UnitRecord& unit)
+{
+    const auto mac = ParseMacOption(o.values.count("mac") ? o.values.at("mac") : std::string(), false);
+    if (!mac)
+        return Usage("--mac takes a MAC address like 02:4B:56:00:00:01");
+    std::vector<UnitRecord> listed;
+    if (!search.run(listed))
+        return kExitSocket;
+    for (const UnitRecord& candidate : listed) {
+        if (candidate.macAddress == *mac) {
+            unit = candidate;
+            return kExitOk;
+        }
+    }
+    std::fprintf(stderr, "korvanectl: no unit with MAC address %s answered the search\n", FormatMac(*mac).c_str());
+    return kExitNoUnit;
+}
+
+int Refuse(int stringId, const QList<MessageArg>& args = {})
+{
+    PrintLine(stderr, FormatString(stringId, args));
+    return kExitUsage;
+}
+
+int RunIpSet(const Options& o)
+{
+    if (!CheckKnown(o, {"mac", "name", "ip", "mask", "gateway", "port", "user", "password"}, {"dhcp"}))
+        return kExitUsage;
+    if (!o.values.count("mac"))
+        return Usage("ip-set needs --mac");
+    const bool manual = o.values.count("ip") || o.values.count("mask") || o.values.count("gateway");
+    if (o.flags.count("dhcp") && manual)
+        return Usage("--dhcp and --ip/--mask/--gateway exclude each other");
+    std::uint32_t ip = 0, mask = 0, gateway = 0;
+    if (o.values.count("ip") && !ParseDotted(o.values.at("ip"), ip))
+        return Usage("--ip takes a dotted IPv4 address");
+    if (o.values.count("mask") && !ParseDotted(o.values.at("mask"), mask))
+        return Usage("--mask takes a dotted IPv4 address");
+    if (o.values.count("gateway") && !ParseDotted(o.values.at("gateway"), gateway))
+        return Usage("--gateway takes a dotted IPv4 address");
+
+    Search search{o.target, {}};
+    UnitRecord unit;
+    if (const int rc = FindUnit(o, search, unit); rc != kExitOk)
+        return rc;
+
+    if (!IsIpSetEnabled(unit))
+        return Usage("the IP setting is not available for this unit's model or firmware");
+    const IpSetFamilyInfo family = IpSetFamilyFor(unit.modelCode);
+    if (family.lockedWhileStatusLow2 && unit.statusLow == 2)
+        return Usage("the unit does not accept an IP setting in its present state (status low byte 2)");
+
+    IpSetValues values = InitialIpSetValues(unit, ProfileAccessTexts());
+    const bool logger = family.secondText == SecondTextSource::Entered;
+
+    if (o.values.count("name")) {
+        if (logger)
+            return Usage("--name: a data logger's dialog has no name field (use --user/--password)");
+        if (family.nameReadOnly)
+            return Usage("--name: this family's dialog does not let the name be changed");
+        const std::string& name = o.values.at("name");
+        if (static_cast<int>(QString::fromStdString(name).size()) > family.nameLimit)
+            return Usage("--name is longer than the family's dialog allows");
+        values.firstText = name;
+    }
+    if (o.values.count("user") || o.values.count("password")) {
+        if (!logger)
+            return Usage("--user/--password: only data loggers (Skein, Quill, Ferro1) take a user and password");
+        if (o.values.count("user"))
+            values.firstText = o.values.at("user");
+        if (o.values.count("password"))
+            values.secondText = o.values.at("password");
+    }
+    if (o.flags.count("dhcp")) {
+        if (!family.hasDhcpChoice)
+            return Usage("--dhcp: this family's dialog has no automatic address choice");
+        // Units that cannot be switched to DHCP: their dialog disables the automatic choice.
+        const bool corvoFirmware10 = unit.modelCode == model::kCorvo && unit.firmwareVersion[0] == 1
+            && unit.firmwareVersion[1] == 0;
+        const bool zmWithoutDhcp = unit.modelCode == model::kZmQ2 && unit.dhcp == 0;
+        if (corvoFirmware10 || zmWithoutDhcp)
+            return Usage("--dhcp: this unit cannot be switched to an automatic address");
+        values.dhcp = true;
+    } else if (manual) {
+        values.dhcp = false;
+    }
+    if (o.values.count("ip"))
+        values.ip = ip;
+    if (o.values.count("mask"))
+        values.mask = mask;
+    if (o.values.count("gateway"))
+        values.gateway = gateway;
+
+    if (o.values.count("port")) {
+        if (!family.portRange)
+            return Usage("--port: only touch panels (VXQ8, VXSA, VXSB) take a listening port");
+        std::uint16_t port = 0;
+        if (const int id = CheckPortText(o.values.at("port"), *family.portRange, port); id != 0)
+            return Refuse(id, {static_cast<long long>(family.portRange->low),
+                               static_cast<long long>(family.portRange->high)});
+        values.port = port;
+    }
+    if (const int id = CheckIpSetValues(unit.modelCode, values); id != 0) {
+        if (id == checkmsg::kOutOfRange && family.portRange)
+            return Refuse(id, {static_cast<long long>(family.portRange->low),
+                               static_cast<long long>(family.portRange->high)});
+        return Refuse(id);
+    }
+
+    const bool useCheckFlag = search.settings().useCheckFlag != 0;
+    const std::vector<std::uint8_t> request = BuildIpSetRequest(unit, values, useCheckFlag);
+    auto link = search.link();
+    if (!link->SendTo(search.destination(), kUnitPort, request))
+        return kExitSocket;
+    const int result = WaitReplyLoop(*link, cmd::kIpSetting, SteadyClock(), {});
+    return ReportResult(cmd::kIpSetting, result);
+}
+
+int RunMacSet(const Options& o)
+{
+    if (!CheckKnown(o, {"mac", "new-mac"}, {}))
+        return kExitUsage;
+    if (!o.values.count("mac") || !o.values.count("new-mac"))
+        return Usage("mac-set needs --mac and --new-mac");
+    const auto next = ParseMacOption(o.values.at("new-mac"), true);
+    if (!next) {
+        const std::string& text = o.values.at("new-mac");
+        if (std::count(text.begin(), text.end(), ':') + std::count(text.begin(), text.end(), '-') != 5)
+            return Usage("--new-mac takes six octets separated by ':'");
+        return Refuse(kMacOctetMessage);
+    }
+
+    Search search{o.target, {}};
+    UnitRecord unit;
+    if (const int rc = FindUnit(o, search, unit); rc != kExitOk)
+        return rc;
+
+    const std::vector<std::uint8_t> request = BuildMacSetRequest(
+        unit.macAddress, *next, UnitAccessText(AccessText::MacUser), UnitAccessText(AccessText::MacPassword));
+    auto link = search.link();
+    if (!link->SendTo(search.destination(), kUnitPort, request))
+        return kExitSocket;
+    const int result = WaitReplyLoop(*link, cmd::kMacSetting, SteadyClock(), {});
+    return ReportResult(cmd::kMacSetting, result);
+}
+
+// Global options may stand anywhere; every option takes a value except --dhcp and --help.
+bool ParseArguments(int argc, char** argv, Options& o, bool& help)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            help = true;
+            return true;
+        }
+        if (a.rfind("--", 0) != 0) {
+            if (!o.command.empty()) {
+                Usage("more than one command given");
+                return false;
+            }
+            o.command = a;
+            continue;
+        }
+        const std::string key = a.substr(2);
+        if (key == "dhcp") {
+            o.flags.insert(key);
+            continue;
+        }
+        if (i + 1 >= argc) {
+            Usage((a + " needs a value").c_str());
+            return false;
+        }
+        const std::string value = argv[++i];
+        if (key == "lang") {
+            if (value == "jp")
+                o.language = 0;
+            else if (value == "en")
+                o.language = 1;
+            else {
+                Usage("--lang takes jp or en");
+                return false;
+            }
+        } else if (key == "target") {
+            std::uint32_t address = 0;
+            if (!ParseDotted(value, address)) {
+                Usage("--target takes a dotted IPv4 address");
+                return false;
+            }
+            o.target = address;
+        } else if (o.values.count(key)) {
+            Usage((a + " given twice").c_str());
+            return false;
+        } else {
+            o.values[key] = value;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Options options;
+    bool help = false;
+    if (!ParseArguments(argc, argv, options, help))
+        return kExitUsage;
+    if (help) {
+        std::fputs(kHelp, stdout);
+        return kExitOk;
+    }
+    if (options.command.empty())
+        return Usage("no command given");
+
+    ResourcePacks::loadLibrary(options.language.value_or(ProfileStore::read(keys::kLanguage)));
+
+    if (options.command == "search")
+        return RunSearchCommand(options);
+    if (options.command == "ip-set")
+        return RunIpSet(options);
+    if (options.command == "mac-set")
+        return RunMacSet(options);
+    return Usage(("unknown command " + options.command).c_str());
+}

@@ -1,0 +1,136 @@
+#include "output.h"
+
+#include <cstdio>
+
+namespace korvanectl {
+namespace {
+
+// Decodes one UTF-8 sequence at text[i]; malformed bytes count as one character each.
+char32_t NextCodePoint(const std::string& text, std::size_t& i)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    if (i + extra >= text.size())
+        extra = 0;  // cut short: count the lead byte alone
+    char32_t cp = extra == 0 ? lead : lead & (0x3Fu >> extra);
+    for (std::size_t k = 1; k <= extra; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+    i += 1 + extra;
+    return cp;
+}
+
+bool IsWide(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF)
+        || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF)
+        || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
+        || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+std::string JsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char esc[8];
+                std::snprintf(esc, sizeof esc, "\\u%04X", c);
+                out += esc;
+            } else {
+                out += ch;
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string CsvField(const std::string& text)
+{
+    const bool quote = text.find_first_of(",\"\r\n") != std::string::npos
+        || (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    if (!quote)
+        return text;
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+std::size_t DisplayWidth(const std::string& utf8)
+{
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < utf8.size();)
+        width += IsWide(NextCodePoint(utf8, i)) ? 2 : 1;
+    return width;
+}
+
+std::string FormatTable(const std::vector<UnitRow>& rows, const std::array<std::string, kColumnCount>& headers)
+{
+    std::array<std::size_t, kColumnCount> widths{};
+    for (std::size_t c = 0; c < kColumnCount; ++c) {
+        widths[c] = DisplayWidth(headers[c]);
+        for (const UnitRow& row : rows)
+            widths[c] = std::max(widths[c], DisplayWidth(row.texts[c]));
+    }
+    auto line = [&](const std::array<std::string, kColumnCount>& cells) {
+        std::string out;
+        for (std::size_t c = 0; c < kColumnCount; ++c) {
+            out += cells[c];
+            if (c + 1 < kColumnCount)
+                out.append(widths[c] - DisplayWidth(cells[c]) + 2, ' ');
+        }
+        // Trailing spaces of the last column are part of its text; only padding is never added.
+        return out + "\n";
+    };
+    std::string out = line(headers);
+    for (const UnitRow& row : rows)
+        out += line(row.texts);
+    return out;
+}
+
+std::string FormatJson(const std::vector<UnitRow>& rows)
+{
+    if (rows.empty())
+        return "[]\n";
+    std::string out = "[\n";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        out += "  {";
+        for (std::size_t c = 0; c < kColumnCount; ++c) {
+            out += JsonString(kColumnKeys[c]);
+            out += ": ";
+            out += JsonString(rows[r].texts[c]);
+            out += ", ";
+        }
+        out += "\"modelCode\": " + std::to_string(rows[r].modelCode) + "}";
+        out += r + 1 < rows.size() ? ",\n" : "\n";
+    }
+    return out + "]\n";
+}
+
+std::string FormatCsv(const std::vector<UnitRow>& rows)
+{
+    std::string out;
+    for (const char* key : kColumnKeys)
+        out += std::string(key) + ",";
+    out += "modelCode\n";
+    for (const UnitRow& row : rows) {
+        for (const std::string& text : row.texts)
+            out += CsvField(text) + ",";
+        out += std::to_string(row.modelCode) + "\n";
+    }
+    return out;
+}
+
+} // namespace korvanectl
