@@ -1,0 +1,85 @@
+#include "own_ipset_dlg.h"
+
+#include "profile_store.h"
+
+#include <QComboBox>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QRadioButton>
+
+namespace korvane {
+namespace {
+
+constexpr int kDoNotBind = 1113;
+constexpr int kBind = 1114;
+constexpr int kAddressList = 1037;
+
+} // namespace
+
+QStringList PcIpv4Addresses()
+{
+    QStringList lan, loopback;
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& nic : interfaces) {
+        const auto flags = nic.flags();
+        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning))
+            continue;
+        QStringList& into = flags.testFlag(QNetworkInterface::IsLoopBack) ? loopback : lan;
+        const auto entries = nic.addressEntries();
+        for (const QNetworkAddressEntry& entry : entries)
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                into.append(entry.ip().toString());
+    }
+    // A bound socket on the loopback address reaches no unit of the LAN, so it comes last; it
+    // stays in the list for a PC without a network, where the simulated units answer on it.
+    return lan + loopback;
+}
+
+COwnIpsetDlg::COwnIpsetDlg(QWidget* parent)
+    : CKorvaneDialog(165, parent)
+    , m_addresses(PcIpv4Addresses())
+{
+}
+
+void COwnIpsetDlg::onInitDialog()
+{
+    m_check = ProfileStore::read(keys::kOwnIpCheck);
+    m_index = ProfileStore::read(keys::kOwnIpCur);
+
+    auto* doNotBind = control<QRadioButton>(kDoNotBind);
+    auto* bind = control<QRadioButton>(kBind);
+    auto* list = control<QComboBox>(kAddressList);
+    if (m_check != 0) {
+        if (doNotBind)
+            doNotBind->setChecked(true);
+    } else if (bind) {
+        bind->setChecked(true);
+    }
+    if (list) {
+        list->setEnabled(m_check == 0);
+        list->clear();
+        list->addItems(m_addresses.mid(0, kMaxEntries));
+        list->setCurrentIndex(m_index >= 0 && m_index < list->count() ? m_index : 0);
+        if (doNotBind)
+            connect(doNotBind, &QRadioButton::clicked, list, [list] { list->setEnabled(false); });
+        if (bind)
+            connect(bind, &QRadioButton::clicked, list, [list] { list->setEnabled(true); });
+    }
+}
+
+void COwnIpsetDlg::onOK()
+{
+    auto* doNotBind = control<QRadioButton>(kDoNotBind);
+    auto* list = control<QComboBox>(kAddressList);
+    m_check = doNotBind && doNotBind->isChecked() ? 1 : 0;
+    // With no address at all there is nothing to choose: entry 0 and an empty address are
+    // stored, which the status bar shows as "--.--.--.--".
+    m_index = list && list->currentIndex() >= 0 ? list->currentIndex() : 0;
+    m_address = list ? list->currentText() : QString();
+    ProfileStore::write(keys::kOwnIpCheck, m_check);
+    ProfileStore::write(keys::kOwnIpCur, m_index);
+    ProfileStore::write(keys::kOwnIp, m_address);
+    accept();
+}
+
+} // namespace korvane
