@@ -17,30 +17,36 @@ std::uint8_t ByteReader::U8At(std::size_t offset) const noexcept
     return data_[offset];
 }
 
+// Byte i of a field at `offset`, 0 past the end; offset + i is never formed when it could wrap.
+std::uint8_t ByteReader::FieldByte(std::size_t offset, std::size_t i) const noexcept
+{
+    if (offset >= data_.size() || i >= data_.size() - offset) {
+        overran_ = true;
+        return 0;
+    }
+    return data_[offset + i];
+}
+
 std::uint16_t ByteReader::U16BEAt(std::size_t offset) const noexcept
 {
-    Touch(offset, 2);
-    return static_cast<std::uint16_t>((U8At(offset) << 8) | U8At(offset + 1));
+    return static_cast<std::uint16_t>((FieldByte(offset, 0) << 8) | FieldByte(offset, 1));
 }
 
 std::uint32_t ByteReader::U32BEAt(std::size_t offset) const noexcept
 {
-    Touch(offset, 4);
-    return (std::uint32_t{U8At(offset)} << 24) | (std::uint32_t{U8At(offset + 1)} << 16) |
-           (std::uint32_t{U8At(offset + 2)} << 8) | std::uint32_t{U8At(offset + 3)};
+    return (std::uint32_t{FieldByte(offset, 0)} << 24) | (std::uint32_t{FieldByte(offset, 1)} << 16) |
+           (std::uint32_t{FieldByte(offset, 2)} << 8) | std::uint32_t{FieldByte(offset, 3)};
 }
 
 std::uint16_t ByteReader::U16LEAt(std::size_t offset) const noexcept
 {
-    Touch(offset, 2);
-    return static_cast<std::uint16_t>(U8At(offset) | (U8At(offset + 1) << 8));
+    return static_cast<std::uint16_t>(FieldByte(offset, 0) | (FieldByte(offset, 1) << 8));
 }
 
 std::uint32_t ByteReader::U32LEAt(std::size_t offset) const noexcept
 {
-    Touch(offset, 4);
-    return std::uint32_t{U8At(offset)} | (std::uint32_t{U8At(offset + 1)} << 8) |
-           (std::uint32_t{U8At(offset + 2)} << 16) | (std::uint32_t{U8At(offset + 3)} << 24);
+    return std::uint32_t{FieldByte(offset, 0)} | (std::uint32_t{FieldByte(offset, 1)} << 8) |
+           (std::uint32_t{FieldByte(offset, 2)} << 16) | (std::uint32_t{FieldByte(offset, 3)} << 24);
 }
 
 void ByteReader::Skip(std::size_t count) noexcept
@@ -51,7 +57,7 @@ void ByteReader::Skip(std::size_t count) noexcept
 
 std::uint8_t ByteReader::U8() noexcept
 {
-    const auto v = U8At(pos_);
+    const auto v = FieldByte(pos_, 0);
     pos_ += 1;
     return v;
 }
@@ -86,9 +92,9 @@ std::uint32_t ByteReader::U32LE() noexcept
 
 void ByteReader::Bytes(std::span<std::uint8_t> out) noexcept
 {
-    Touch(pos_, out.size());
-    for (auto& b : out)
-        b = U8();
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = FieldByte(pos_, i);
+    pos_ += out.size();
 }
 
 ByteWriter& ByteWriter::U8(std::uint8_t v)

@@ -44,6 +44,7 @@ public:
 
 private:
     void Touch(std::size_t offset, std::size_t count) const noexcept;
+    std::uint8_t FieldByte(std::size_t offset, std::size_t i) const noexcept;
 
     std::span<const std::uint8_t> data_;
     std::size_t pos_ = 0;

@@ -98,11 +98,13 @@ std::string ToWire(const std::string& codePage, std::string_view utf8)
         const int err = conv.Run(in, left, out);
         if (err == 0)
             break;
-        // EILSEQ: a character the code page lacks, or malformed UTF-8; EINVAL: a sequence cut
-        // at the end. Either way one '?' stands for it and the rest goes on.
+        // EINVAL: a sequence cut at the end; EILSEQ: a character the code page lacks, or
+        // malformed UTF-8. One '?' stands for it and the rest goes on.
+        out.push_back('?');
+        if (err == EINVAL)
+            break;
         const std::size_t skip =
             Utf8SequenceLength(reinterpret_cast<const unsigned char*>(in), left);
-        out.push_back('?');
         in += skip;
         left -= skip;
         conv.Reset();
