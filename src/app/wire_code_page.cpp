@@ -1,0 +1,24 @@
+#include "wire_code_page.h"
+
+#include "profile_store.h"
+#include "text_codec.h"
+
+namespace korvane {
+namespace {
+constexpr TextKey kCodePage{"Settings", "CodePage", ""};
+}
+
+QString ChooseWireCodePage(const QLocale& system)
+{
+    const QString configured = ProfileStore::read(kCodePage).trimmed();
+    if (!configured.isEmpty())
+        return configured;
+    return system.language() == QLocale::Japanese ? QStringLiteral("CP932") : QStringLiteral("CP1252");
+}
+
+void ApplyWireCodePage(const QLocale& system)
+{
+    SetWireCodePage(ChooseWireCodePage(system).toStdString());
+}
+
+} // namespace korvane
