@@ -79,6 +79,13 @@ void alignRows(QGridLayout* left, QGridLayout* right)
     }
 }
 
+// Long install paths show from their drive letter, as the user reads them.
+void showPath(QLineEdit* edit, const QString& path)
+{
+    edit->setText(path);
+    edit->setCursorPosition(0);
+}
+
 } // namespace
 
 CEnvironmentSettingDlg::CEnvironmentSettingDlg(QWidget* parent)
@@ -114,7 +121,7 @@ void CEnvironmentSettingDlg::onInitDialog()
         for (int l = 0; l < row.lineCount; ++l) {
             const ToolPathLine& pl = row.lines[static_cast<std::size_t>(l)];
             if (auto* edit = control<QLineEdit>(pl.editId))
-                edit->setText(m_settings.toolPath(row.family, l));
+                showPath(edit, m_settings.toolPath(row.family, l));
             if (auto* b = control<QAbstractButton>(pl.browseId))
                 connect(b, &QAbstractButton::clicked, this, [this, f = row.family, l] { browse(f, l); });
             if (auto* b = control<QAbstractButton>(pl.defaultButtonId))
@@ -149,7 +156,7 @@ void CEnvironmentSettingDlg::putDefault(Family family, int line)
 {
     const ToolPathLine& pl = FamilyRowOf(family).lines[static_cast<std::size_t>(line)];
     if (auto* edit = control<QLineEdit>(pl.editId))
-        edit->setText(QString::fromUtf8(pl.buttonDefault));
+        showPath(edit, QString::fromUtf8(pl.buttonDefault));
 }
 
 void CEnvironmentSettingDlg::browse(Family family, int line)
@@ -182,7 +189,7 @@ void CEnvironmentSettingDlg::browse(Family family, int line)
     }
     file.close();
     if (auto* edit = control<QLineEdit>(pl.editId))
-        edit->setText(path);
+        showPath(edit, path);
 }
 
 void CEnvironmentSettingDlg::onOK()
