@@ -1,5 +1,6 @@
 // Shows dialog 140, 165 or 169 in Japanese or English against a throw-away profile, for a look
 // at the layout under a real X server:  korvane-environment-preview 140 en
+// A fourth argument names a button to press once the dialog shows (1026: Skein's browse).
 #include "environment_setting_dlg.h"
 #include "environment_settings.h"
 #include "own_ipset_dlg.h"
@@ -7,7 +8,9 @@
 #include "resource_packs.h"
 #include "search_ipset_dlg.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -20,7 +23,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: korvane-environment-preview 140|165|169 [jp|en|builtin]\n");
+        std::fprintf(stderr, "usage: korvane-environment-preview 140|165|169 [jp|en|builtin] [button]\n");
         return 2;
     }
     QTemporaryDir profile;
@@ -54,6 +57,13 @@ int main(int argc, char** argv)
     if (!dialog->templateLoaded()) {
         std::fprintf(stderr, "%s\n", qPrintable(dialog->loadError()));
         return 1;
+    }
+    if (args.size() > 3) {
+        const int button = args[3].toInt();
+        QTimer::singleShot(500, dialog.get(), [&dialog, button] {
+            if (auto* b = dialog->control<QAbstractButton>(button))
+                b->click();
+        });
     }
     return dialog->exec() == QDialog::Accepted ? 0 : 1;
 }
