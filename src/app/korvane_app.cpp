@@ -1,0 +1,135 @@
+#include "korvane_app.h"
+
+#include "about_dlg.h"
+#include "command_router.h"
+#include "current_folder.h"
+#include "environment_settings.h"
+#include "fleet_json.h"
+#include "korvane_doc.h"
+#include "korvane_view.h"
+#include "language_choice.h"
+#include "message_service.h"
+#include "profile_store.h"
+#include "simulated_lan.h"
+#include "text_codec.h"
+#include "unit_command.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+namespace korvane {
+namespace {
+
+CKorvaneApp*& current()
+{
+    static CKorvaneApp* app = nullptr;
+    return app;
+}
+
+} // namespace
+
+bool SocketSupportAvailable()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+CKorvaneApp::CKorvaneApp(AppOptions options)
+    : m_options(std::move(options))
+{
+    current() = this;
+}
+
+CKorvaneApp::~CKorvaneApp()
+{
+    ExitInstance();
+    if (current() == this)
+        current() = nullptr;
+}
+
+CKorvaneApp* CKorvaneApp::instance()
+{
+    return current();
+}
+
+CKorvaneView* CKorvaneApp::view() const
+{
+    return m_frame ? m_frame->view() : nullptr;
+}
+
+bool CKorvaneApp::InitInstance()
+{
+    // The demonstration LAN needs no socket of the system.
+    if (!m_options.demo && !SocketSupportAvailable()) {
+        ShowMessage(104, MessageKind::Error);
+        return false;
+    }
+    if (!m_options.profileDir.isEmpty())
+        ProfileStore::useFolder(m_options.profileDir);
+
+    const QLocale systemLocale = m_options.systemLocale.value_or(QLocale::system());
+    // Names and passwords travel in the system's code page.
+    SetWireCodePage(IsJapaneseLocale(systemLocale) ? kJapaneseWireCodePage : kDefaultWireCodePage);
+
+    InitCurrentFolder(QCoreApplication::applicationDirPath());
+    LoadEnvironment();
+    if (m_options.demo)
+        startDemo();
+
+    m_doc = std::make_unique<CKorvaneDoc>();
+    if (!m_doc->OnNewDocument())
+        return false;
+    FrameOptions frameOptions;
+    frameOptions.systemLocale = systemLocale;
+    frameOptions.pcAddresses = m_options.pcAddresses;
+    m_frame = std::make_unique<CMainFrame>(m_doc.get(), frameOptions);
+    m_frame->router().setHandler(57664, [this] { OnAppAbout(); });
+    m_frame->router().setHandler(57600, [this] { OnFileNew(); });
+    m_frame->view()->OnInitialUpdate();
+    m_frame->router().updateActions();
+    m_frame->RestorePlacementAndShow();
+    if (m_options.searchAtStart)
+        QTimer::singleShot(0, m_frame.get(), [this] { m_frame->router().execute(32779); });
+    return true;
+}
+
+int CKorvaneApp::ExitInstance()
+{
+    m_frame.reset();
+    m_doc.reset();
+    return 0;
+}
+
+void CKorvaneApp::OnAppAbout()
+{
+    CAboutDlg about(m_frame.get());
+    if (CKorvaneView* v = view(); v && v->runDialog)
+        v->runDialog(about);
+    else
+        about.exec();
+}
+
+void CKorvaneApp::OnFileNew()
+{
+    // The document exists from start-up on: a second new document is refused, and the list
+    // stays as it is.
+    if (!m_doc || !m_doc->OnNewDocument())
+        return;
+}
+
+void CKorvaneApp::startDemo()
+{
+    sim::SimFleet fleet = sim::DemoFleet();
+    SetWireCodePage(fleet.codePage);
+    auto lan = std::make_shared<sim::SimulatedLan>(std::move(fleet));
+    Runtime().sockets = sim::SimulatedSocketFactory(lan);
+}
+
+} // namespace korvane

@@ -1,0 +1,70 @@
+#pragma once
+// The document: the records of the listed units, in row order. It is the list's model, so a
+// row and its record cannot drift apart: adding, clearing and sorting change the records, and
+// the list shows whatever the records are. Nine logical columns, whichever the list shows.
+#include "column_text.h"
+#include "unit_record.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+namespace korvane {
+
+inline constexpr int kListColumnCount = kColumnCount; // 9
+
+// Column titles by logical column (string numbers).
+int ColumnTitleId(int logical);
+
+class CKorvaneDoc : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit CKorvaneDoc(QObject* parent = nullptr);
+
+    // Succeeds only the first time (start-up); later calls leave the document as it is.
+    bool OnNewDocument();
+
+    // Appends a copy; returns the new count.
+    int AddUnit(const UnitRecord& unit);
+    // nullptr when index is negative or not below the count.
+    const UnitRecord* GetUnit(int index) const;
+    bool CopyUnit(int index, UnitRecord& out) const;
+    void ClearUnits();
+    int GetUnitCount() const { return static_cast<int>(m_rows.size()); }
+
+    // Whether a unit with this MAC address is listed already.
+    bool HasMacAddress(const std::array<std::uint8_t, 6>& mac) const;
+
+    // The text row `row` shows in logical column `column`.
+    QString CellText(int row, int column) const;
+
+    // Puts the records in a new order: row i gets the record that was row order[i]. Selections
+    // follow their records.
+    void ReorderUnits(const std::vector<int>& order);
+
+    // Where the column texts read model names and state texts (the current resource pack).
+    void setStringLookup(StringLookup lookup) { m_lookup = std::move(lookup); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    struct Row {
+        UnitRecord unit;
+        std::array<QString, kListColumnCount> texts; // made once when the unit is added
+    };
+    static std::uint64_t macKey(const std::array<std::uint8_t, 6>& mac);
+
+    std::vector<Row> m_rows;
+    std::unordered_set<std::uint64_t> m_macs;
+    StringLookup m_lookup;
+    bool m_created = false;
+};
+
+} // namespace korvane

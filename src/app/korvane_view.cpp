@@ -1,0 +1,375 @@
+#include "korvane_view.h"
+
+#include "command_bars.h"
+#include "command_router.h"
+#include "environment_settings.h"
+#include "korvane_dialog.h"
+#include "list_sort.h"
+#include "message_service.h"
+#include "profile_store.h"
+#include "resource_packs.h"
+#include "search_reply.h"
+#include "unit_command.h"
+#include "unit_protocol.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPalette>
+
+namespace korvane {
+namespace {
+
+// Logical column -> its show/hide command and the number in its profile keys.
+constexpr int kColumnCommands[kListColumnCount] = {32783, 32784, 32791, 32785, 32786, 32787, 32788, 32789, 32790};
+constexpr int kColumnKeyNumbers[kListColumnCount] = {1, 2, 9, 3, 4, 5, 6, 7, 8};
+
+constexpr int kIpColumn = static_cast<int>(Column::IpAddress);
+
+const QString kSettings = QStringLiteral("Settings");
+const QString kOpenApp = QStringLiteral("OpenApp");
+
+QString widthKey(int logical)
+{
+    return QStringLiteral("Column Width %1").arg(kColumnKeyNumbers[logical], 2, 10, QLatin1Char('0'));
+}
+
+QString shownKey(int logical)
+{
+    return QStringLiteral("Column Item %1").arg(kColumnKeyNumbers[logical], 2, 10, QLatin1Char('0'));
+}
+
+// Models whose double click needs a tool path in the environment settings first.
+bool needsToolPathForDoubleClick(std::uint8_t code)
+{
+    switch (code) {
+    case '%': case '-': case '&': case '[': case '\\': case ']': case 'f':
+    case '$': case '.': case ',': case 'Q': case 'R': case 'S':
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+CKorvaneView::CKorvaneView(CKorvaneDoc* doc, QWidget* parent)
+    : QTreeView(parent)
+    , m_doc(doc)
+{
+    m_shown.fill(true);
+    m_width.fill(kDefaultColumnWidth);
+    setModel(doc);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAllColumnsShowFocus(true);
+    setAlternatingRowColors(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    header()->setSectionsMovable(false);
+    header()->setSectionsClickable(true);
+    header()->setStretchLastSection(false);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header()->setHighlightSections(false);
+    connect(header(), &QHeaderView::sectionClicked, this, &CKorvaneView::OnColumnClick);
+
+    // The selection stays as visible when the list does not have the focus.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(pal);
+
+    execMenu = [](QMenu* menu, const QPoint& pos) { menu->exec(pos); };
+    runDialog = [](CKorvaneDialog& dialog) { return dialog.exec(); };
+    installWaitHooks();
+}
+
+CKorvaneView::~CKorvaneView()
+{
+    OnDestroy();
+    CommandRuntime& rt = Runtime();
+    rt.progress = nullptr;
+    rt.setBusy = nullptr;
+    rt.idle = nullptr;
+}
+
+void CKorvaneView::installWaitHooks()
+{
+    CommandRuntime& rt = Runtime();
+    rt.progress = [this](int position) {
+        if (showProgress)
+            showProgress(position);
+    };
+    rt.setBusy = [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    // The window keeps painting while a command waits (rows appear during a search), but takes
+    // no input: clicks and keys wait in the queue until the command is done.
+    rt.idle = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+}
+
+void CKorvaneView::OnInitialUpdate()
+{
+    m_recent.clear();
+    for (int i = 1; i <= kRecentCount; ++i)
+        m_recent.append(ProfileStore::readString(kOpenApp, QStringLiteral("OpenApp%1").arg(i)));
+    for (int c = 0; c < kListColumnCount; ++c) {
+        const auto i = static_cast<std::size_t>(c);
+        m_width[i] = ProfileStore::readInt(kSettings, widthKey(c), kDefaultColumnWidth);
+        m_shown[i] = ProfileStore::readInt(kSettings, shownKey(c), 1) != 0;
+        setColumnWidth(c, m_width[i]);
+        setColumnHidden(c, !m_shown[i]);
+    }
+    m_initialised = true;
+}
+
+void CKorvaneView::OnDestroy()
+{
+    if (!m_initialised || m_destroyed)
+        return;
+    m_destroyed = true;
+    for (int c = 0; c < kListColumnCount; ++c)
+        if (m_shown[static_cast<std::size_t>(c)])
+            ProfileStore::writeInt(kSettings, widthKey(c), columnWidth(c));
+    for (int c = 0; c < kListColumnCount; ++c)
+        ProfileStore::writeInt(kSettings, shownKey(c), m_shown[static_cast<std::size_t>(c)] ? 1 : 0);
+}
+
+int CKorvaneView::SelectionMark() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !selectionModel() || !selectionModel()->isRowSelected(current.row(), {}))
+        return -1;
+    return current.row();
+}
+
+void CKorvaneView::SetSelectionMark(int row)
+{
+    if (row < 0 || row >= m_doc->GetUnitCount()) {
+        clearSelection();
+        setCurrentIndex({});
+        return;
+    }
+    const QModelIndex index = m_doc->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+const UnitRecord* CKorvaneView::SelectedUnit() const
+{
+    return m_doc->GetUnit(SelectionMark());
+}
+
+int CKorvaneView::CommandOfColumn(int logical)
+{
+    return logical >= 0 && logical < kListColumnCount ? kColumnCommands[logical] : 0;
+}
+
+int CKorvaneView::ColumnOfCommand(int command)
+{
+    for (int c = 0; c < kListColumnCount; ++c)
+        if (kColumnCommands[c] == command)
+            return c;
+    return -1;
+}
+
+void CKorvaneView::OnShowColumn(int command)
+{
+    const int c = ColumnOfCommand(command);
+    if (c < 0)
+        return;
+    const auto i = static_cast<std::size_t>(c);
+    m_shown[i] = !m_shown[i];
+    setColumnHidden(c, !m_shown[i]);
+    // A column shown again gets the width it had at start-up, not the one it had when hidden.
+    if (m_shown[i])
+        setColumnWidth(c, m_width[i]);
+}
+
+void CKorvaneView::OnColumnClick(int logical)
+{
+    if (logical < 0 || logical >= kListColumnCount || !m_shown[static_cast<std::size_t>(logical)])
+        return;
+    // Positions among the shown columns, as the list has them.
+    int sortPos = -1, ipPos = -1, pos = 0;
+    std::vector<int> shownColumns;
+    for (int c = 0; c < kListColumnCount; ++c) {
+        if (!m_shown[static_cast<std::size_t>(c)])
+            continue;
+        if (c == logical)
+            sortPos = pos;
+        if (c == kIpColumn)
+            ipPos = pos;
+        shownColumns.push_back(c);
+        ++pos;
+    }
+    const int rows = m_doc->GetUnitCount();
+    std::vector<QString> keys;
+    keys.reserve(static_cast<std::size_t>(rows));
+    QStringList texts;
+    for (int r = 0; r < rows; ++r) {
+        texts.clear();
+        for (const int c : shownColumns)
+            texts.append(m_doc->CellText(r, c));
+        keys.push_back(ListSortKey(texts, sortPos, ipPos));
+    }
+    // The rows and their records move together; the selection follows its record.
+    m_doc->ReorderUnits(SortedRowOrder(keys, m_sortAscending));
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(logical, m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    m_sortAscending = !m_sortAscending;
+    if (const QModelIndex current = currentIndex(); current.isValid())
+        scrollTo(current);
+}
+
+void CKorvaneView::repaintNow()
+{
+    viewport()->repaint();
+}
+
+void CKorvaneView::OnClearList()
+{
+    m_doc->ClearUnits();
+    repaintNow();
+}
+
+void CKorvaneView::RunSearch()
+{
+    const auto link = MakeUnitLink();
+    const auto address = static_cast<std::uint32_t>(ProfileStore::read(keys::kSearchAddress));
+    const bool directed = ProfileStore::read(keys::kUseCheckFlag) != 0;
+    m_doc->ClearUnits();
+    SetCurrentTargetAddress(directed ? address : 0xFFFFFFFFu);
+    repaintNow();
+    const auto request = SearchRequest(directed);
+    if (!link->SendTo(CurrentTargetAddress(), kUnitPort, request))
+        return;
+    WaitReply(*link, cmd::kSearch, [this](std::span<const std::uint8_t> reply) { OnSearchReply(reply); });
+}
+
+void CKorvaneView::OnSearchReply(std::span<const std::uint8_t> reply)
+{
+    const UnitRecord unit = DecodeSearchReply(reply);
+    if (!IsModelShown(unit.modelCode))
+        return;
+    if (m_doc->HasMacAddress(unit.macAddress))
+        return;
+    m_doc->AddUnit(unit);
+}
+
+QMenu* CKorvaneView::BuildContextMenu(QWidget* parent)
+{
+    const UnitRecord* unit = SelectedUnit();
+    if (!unit || !m_router)
+        return nullptr;
+    QMenu* menu = BuildPopupMenu(146, 0, *m_router, parent);
+    if (!menu)
+        return nullptr;
+
+    auto* recent = new QMenu(ResourcePacks::string(61269), menu);
+    if (QMenu* items = BuildPopupMenu(147, 0, *m_router, recent)) {
+        const QList<QAction*> actions = items->actions();
+        for (int i = 0; i < actions.size() && i < kRecentCount; ++i) {
+            actions[i]->setText(m_recent.value(i));
+            recent->addAction(actions[i]);
+        }
+    }
+    for (int i = 0; i < kRecentCount; ++i)
+        ProfileStore::writeString(kOpenApp, QStringLiteral("OpenApp%1").arg(i + 1), m_recent.value(i));
+    menu->insertMenu(menu->actions().value(3), recent);
+
+    if (unit->modelCode == 'T') {
+        QAction* continuous = m_router->action(32823);
+        continuous->setText(ResourcePacks::string(61279));
+        continuous->setCheckable(true);
+        continuous->setChecked(unit->operatingState == 9);
+        menu->insertAction(menu->actions().value(5), continuous);
+        QAction* sep = new QAction(menu);
+        sep->setSeparator(true);
+        menu->insertAction(menu->actions().value(6), sep);
+    }
+    m_router->updateActions();
+    return menu;
+}
+
+void CKorvaneView::popup(QMenu* menu, const QPoint& globalPos)
+{
+    if (!menu)
+        return;
+    if (execMenu)
+        execMenu(menu, globalPos);
+    delete menu;
+}
+
+void CKorvaneView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QPoint pos = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const QRect r = visualRect(currentIndex());
+        pos = viewport()->mapToGlobal(r.isValid() ? r.bottomLeft() : QPoint(0, 0));
+    }
+    popup(BuildContextMenu(this), pos);
+}
+
+void CKorvaneView::OnDoubleClick(const QPoint& viewportPos)
+{
+    const UnitRecord* selected = SelectedUnit();
+    if (!selected)
+        return;
+    const UnitRecord unit = *selected;
+    if (unit.modelCode == model::kConverter) {
+        if (m_router)
+            popup(BuildPopupMenu(157, 0, *m_router, this), viewport()->mapToGlobal(viewportPos));
+        return;
+    }
+    if (needsToolPathForDoubleClick(unit.modelCode) && AppEnvironment().toolPath(FamilyOf(unit.modelCode)).isEmpty()) {
+        ShowMessage(61237, MessageKind::Error);
+        return;
+    }
+    if (startApplication)
+        startApplication(unit);
+}
+
+void CKorvaneView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    OnDoubleClick(event->position().toPoint());
+    QTreeView::mouseDoubleClickEvent(event);
+}
+
+int CKorvaneView::execDialog(CKorvaneDialog& dialog)
+{
+    return runDialog ? runDialog(dialog) : dialog.exec();
+}
+
+bool CKorvaneView::OnMaintenanceKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!(modifiers & Qt::ControlModifier) || (key != Qt::Key_M && key != Qt::Key_I))
+        return false;
+    // Looked up anew at every key press: the file may come and go while the program runs.
+    if (!MarkerFileExists())
+        return false;
+    if (key == Qt::Key_M) {
+        if (m_router)
+            m_router->execute(32781);
+    } else {
+        OpenSearchAddressDialog();
+    }
+    return true;
+}
+
+void CKorvaneView::keyPressEvent(QKeyEvent* event)
+{
+    OnMaintenanceKey(event->key(), event->modifiers());
+    QTreeView::keyPressEvent(event);
+}
+
+} // namespace korvane

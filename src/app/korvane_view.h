@@ -1,0 +1,116 @@
+#pragma once
+// The unit list: one row per unit of the last search, over the document's records. Every unit
+// command acts on the record of the selected row. The list keeps nine logical columns whose
+// widths and shown flags live in profile section "Settings"; a header click sorts the rows (and
+// so the records), the context menu offers the unit commands, and Ctrl+M / Ctrl+I open the
+// maintenance functions while "kv1374.ini" is in the current directory.
+#include "korvane_doc.h"
+
+#include <QPoint>
+#include <QStringList>
+#include <QTreeView>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+class QMenu;
+
+namespace korvane {
+
+class CKorvaneDialog;
+class CommandRouter;
+
+class CKorvaneView : public QTreeView {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultColumnWidth = 120;
+    static constexpr int kRecentCount = 5;
+
+    explicit CKorvaneView(CKorvaneDoc* doc, QWidget* parent = nullptr);
+    ~CKorvaneView() override;
+
+    CKorvaneDoc* GetDocument() const { return m_doc; }
+
+    // Reads the recent applications and the column layout from the profile.
+    void OnInitialUpdate();
+    // Writes the column layout: widths of the shown columns, then every shown flag. Once.
+    void OnDestroy();
+
+    // The row holding the selection mark, or -1.
+    int SelectionMark() const;
+    void SetSelectionMark(int row);
+    // The record of the selected row, or nullptr.
+    const UnitRecord* SelectedUnit() const;
+
+    // Columns, by logical column 0..8.
+    static int CommandOfColumn(int logical);   // 32783..32791
+    static int ColumnOfCommand(int command);   // -1 for other commands
+    bool IsColumnShown(int logical) const { return m_shown.at(static_cast<std::size_t>(logical)); }
+    int StartupWidth(int logical) const { return m_width.at(static_cast<std::size_t>(logical)); }
+    void OnShowColumn(int command);            // flips the column of 32783..32791
+
+    // Header click on logical column `logical`.
+    void OnColumnClick(int logical);
+    bool SortAscending() const { return m_sortAscending; }
+
+    // Command 32776.
+    void OnClearList();
+    // Command 32779: empties the list and searches (broadcast, or the specified address).
+    void RunSearch();
+    // One search answer with result 0: listed unless filtered out or listed already.
+    void OnSearchReply(std::span<const std::uint8_t> reply);
+
+    // The context menu for the selected row (menu 146 with its recent-applications submenu and,
+    // for a ZM-Q2, the continuous-output item), or nullptr without a selected record. Writes the
+    // recent applications back to the profile, as opening the menu does.
+    QMenu* BuildContextMenu(QWidget* parent);
+    QStringList RecentApplications() const { return m_recent; }
+
+    // A double click on the list (acts on the selected row wherever the click lands).
+    void OnDoubleClick(const QPoint& viewportPos);
+
+    // Ctrl+M and Ctrl+I while the marker file exists; true when the key was one of them.
+    bool OnMaintenanceKey(int key, Qt::KeyboardModifiers modifiers);
+
+    // Adds the view's commands and their enabling rules to the router (view_commands.cpp: the
+    // one table of what each command number does in the list).
+    void RegisterCommands(CommandRouter& router);
+
+    // The modal dialogs the list opens itself: 169 (Ctrl+I), 165 (32821), 140 (32792).
+    void OpenSearchAddressDialog();
+    void OpenOwnAddressDialog();
+    void OpenEnvironmentDialog();
+
+    // Later commands plug in here. startApplication: start the family's tool for the unit
+    // (the launch command); it runs for a double click once the tool path is known.
+    std::function<void(const UnitRecord&)> startApplication;
+    // How popup menus and dialogs are run; tests replace them so that nothing blocks.
+    std::function<void(QMenu*, const QPoint& globalPos)> execMenu;
+    std::function<int(CKorvaneDialog&)> runDialog;
+    // The status bar's search progress: 0..2000 shows the bar, -1 removes it (set by the frame).
+    std::function<void(int)> showProgress;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void installWaitHooks();
+    void repaintNow();
+    int execDialog(CKorvaneDialog& dialog);
+    void popup(QMenu* menu, const QPoint& globalPos);
+
+    CKorvaneDoc* m_doc;
+    CommandRouter* m_router = nullptr;
+    std::array<bool, kListColumnCount> m_shown{};
+    std::array<int, kListColumnCount> m_width{};
+    QStringList m_recent;
+    bool m_sortAscending = true;
+    bool m_initialised = false;
+    bool m_destroyed = false;
+};
+
+} // namespace korvane

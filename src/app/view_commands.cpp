@@ -1,0 +1,98 @@
+// What each command number does in the unit list, and when it is enabled. Commands whose
+// feature comes with a later part of the program are routed here already and do nothing yet.
+#include "korvane_view.h"
+
+#include "command_router.h"
+#include "environment_setting_dlg.h"
+#include "ip_set.h"
+#include "ip_set_command.h"
+#include "own_ipset_dlg.h"
+#include "search_ipset_dlg.h"
+
+namespace korvane {
+namespace {
+
+// Routed, nothing to do yet.
+void NotYetAvailable() {}
+
+} // namespace
+
+void CKorvaneView::OpenSearchAddressDialog()
+{
+    CSearchIpset dialog(this);
+    execDialog(dialog);
+}
+
+void CKorvaneView::OpenOwnAddressDialog()
+{
+    COwnIpsetDlg dialog(this);
+    execDialog(dialog);
+}
+
+void CKorvaneView::OpenEnvironmentDialog()
+{
+    CEnvironmentSettingDlg dialog(this);
+    execDialog(dialog);
+}
+
+void CKorvaneView::RegisterCommands(CommandRouter& router)
+{
+    m_router = &router;
+    const auto selected = [this] { return SelectedUnit(); };
+
+    // Search and list.
+    router.setHandler(32779, [this] {
+        OnClearList();
+        RunSearch();
+    });
+    router.setHandler(32776, [this] { OnClearList(); });
+    for (int c = 0; c < kListColumnCount; ++c) {
+        const int command = CommandOfColumn(c);
+        router.setHandler(command, [this, command] { OnShowColumn(command); });
+        router.setUpdateHandler(command, [this, c](CommandState& s) { s.check = IsColumnShown(c) ? 1 : 0; });
+    }
+
+    // IP and MAC setting.
+    router.setHandler(32772, [this, selected] { OnIpAddressSetting(selected(), this); });
+    router.setUpdateHandler(32772, [selected](CommandState& s) {
+        if (const UnitRecord* u = selected())
+            s.enabled = IsIpSetEnabled(*u);
+    });
+    router.setHandler(32781, [this, selected] { OnMacAddressSetting(selected(), this); });
+
+    // Firmware update.
+    router.setHandler(32773, NotYetAvailable);
+    router.setUpdateHandler(32773, [selected](CommandState& s) {
+        if (const UnitRecord* u = selected())
+            s.enabled = IsFirmwareUpdateEnabled(*u);
+    });
+
+    // Communication settings, settings data files, printing.
+    router.setHandler(32795, NotYetAvailable);
+    for (const int command : {32796, 32797, 32798}) {
+        router.setHandler(command, NotYetAvailable);
+        router.setUpdateHandler(command, [selected](CommandState& s) {
+            const UnitRecord* u = selected();
+            s.enabled = u && IsSettingsFileEnabled(u->modelCode);
+        });
+    }
+    // Continuous output of a ZM-Q2 (context menu only); always enabled.
+    router.setHandler(32823, NotYetAvailable);
+
+    // Launching: the unit's tool, the recent targets, the converter's COM tools, the manual.
+    router.setHandler(32780, [this, selected] {
+        if (const UnitRecord* u = selected(); u && startApplication)
+            startApplication(*u);
+    });
+    for (int command = 32809; command <= 32813; ++command)
+        router.setHandler(command, NotYetAvailable);
+    router.setHandler(32817, NotYetAvailable);
+    router.setHandler(32818, NotYetAvailable);
+    router.setHandler(32819, NotYetAvailable);
+
+    // Environment and PC address.
+    router.setHandler(32792, [this] { OpenEnvironmentDialog(); });
+    router.setHandler(32821, [this] { OpenOwnAddressDialog(); });
+}
+
+} // namespace korvane

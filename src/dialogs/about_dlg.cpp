@@ -1,0 +1,38 @@
+#include "about_dlg.h"
+
+#include "message_format.h"
+#include "resource_packs.h"
+
+#include <QIcon>
+#include <QLabel>
+
+namespace korvane {
+
+CAboutDlg::CAboutDlg(QWidget* parent)
+    : CKorvaneDialog(100, parent)
+{
+}
+
+QString CAboutDlg::VersionText()
+{
+    return FormatString(61257, {1LL, 7LL, 8LL, 0LL, 0LL, 0LL});
+}
+
+void CAboutDlg::onInitDialog()
+{
+    if (auto* version = control<QLabel>(1124))
+        version->setText(VersionText());
+    if (auto* icon = findChild<QLabel*>(QStringLiteral("programIcon"))) {
+        const QString path = ResourcePacks::imagePath(QStringLiteral("icon128.svg"));
+        if (!path.isEmpty())
+            icon->setPixmap(QIcon(path).pixmap(48, 48));
+    }
+    if (auto* name = findChild<QLabel*>(QStringLiteral("programName"))) {
+        QFont f = name->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() * 1.3);
+        name->setFont(f);
+    }
+}
+
+} // namespace korvane
