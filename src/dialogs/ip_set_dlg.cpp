@@ -72,19 +72,23 @@ const IpSetTemplate* FindTemplate(int templateId)
 }
 
 // A text limit that, like the limit of a native edit, stops typing past it but leaves a
-// longer text that was put there (a unit name the unit reported) as it is.
+// longer text that was put there (a unit name the unit reported) as it is: a change is refused
+// only when it is over the limit and longer than the text before it.
 class TextLimit : public QValidator {
 public:
     TextLimit(QLineEdit* edit, int limit)
-        : QValidator(edit), m_edit(edit), m_limit(limit) {}
+        : QValidator(edit), m_limit(limit), m_current(edit->text().size())
+    {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_current = text.size(); });
+    }
     State validate(QString& input, int&) const override
     {
-        return input.size() <= m_limit || input.size() <= m_edit->text().size() ? Acceptable : Invalid;
+        return input.size() <= m_limit || input.size() <= m_current ? Acceptable : Invalid;
     }
 
 private:
-    QLineEdit* m_edit;
     int m_limit;
+    qsizetype m_current;
 };
 
 QString Utf8(const std::string& text)

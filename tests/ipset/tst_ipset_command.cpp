@@ -1,0 +1,329 @@
+// The IP-setting and MAC-setting commands end to end over the in-process simulated LAN: the
+// dialog of the unit's family, the request, the unit's answer as the user sees it, and a search
+// afterwards that shows what the unit now reports.
+#include "ipset_drive.h"
+#include "ipset_fixture.h"
+
+#include "column_text.h"
+#include "mac_set.h"
+#include "model_table.h"
+#include "simulated_lan.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace korvane;
+using korvane::test::Ip;
+using Faults = korvane::sim::SimFaults;
+Q_DECLARE_METATYPE(korvane::sim::SimFaults)
+
+namespace {
+
+sim::SimUnit SimUnitOf(std::uint8_t modelCode, std::uint8_t last, const char* name)
+{
+    sim::SimUnit u;
+    u.modelCode = modelCode;
+    u.mac = {0x02, 0x4B, 0x56, 0x00, modelCode, last};
+    u.ip = Ip(192, 168, 0, last);
+    u.mask = Ip(255, 255, 255, 0);
+    u.gateway = Ip(192, 168, 0, 1);
+    u.name.assign(name, name + std::strlen(name));
+    u.port1 = 8500;
+    u.firmware = {4, 0x40, 0, 0};
+    return u;
+}
+
+} // namespace
+
+class TestIpSetCommand : public QObject {
+    Q_OBJECT
+    test::IpSetFixture fx;
+    // The simulated units answer at once, so the windows can pass forty times faster.
+    test::FastClock clock{40};
+    std::shared_ptr<sim::SimulatedLan> lan;
+
+    // A LAN of the unit under test and a neighbour that must stay as it is.
+    void startLan(std::vector<sim::SimUnit> units)
+    {
+        sim::SimFleet fleet;
+        fleet.units = std::move(units);
+        lan = std::make_shared<sim::SimulatedLan>(fleet);
+        Runtime().sockets = sim::SimulatedSocketFactory(lan);
+        SetCurrentTargetAddress(0xFFFFFFFFu);
+    }
+    UnitRecord listed(const sim::SimUnit& unit)
+    {
+        const auto found = test::FindByMac(test::Search(0xFFFFFFFFu), unit.mac);
+        return found.value_or(UnitRecord{});
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(fx.loadJapanese());
+        Runtime().clock = &clock;
+    }
+    void init() { fx.messages.clear(); }
+    void cleanupTestCase()
+    {
+        Runtime().sockets = MakeUdpSocket;
+        Runtime().clock = &SteadyClock();
+    }
+
+    void IpSetting_EveryFamily_UnitTakesTheNewAddress_data();
+    void IpSetting_EveryFamily_UnitTakesTheNewAddress();
+    void IpSetting_DataLoggerWithDhcp_KeepsItsAddressAndTurnsDhcpOn();
+    void IpSetting_UnitAnswer_ShowsItsMessage_data();
+    void IpSetting_UnitAnswer_ShowsItsMessage();
+    void IpSetting_ChangedPasswordInTheProfile_IsSent();
+    void IpSetting_NoSelection_AsksForAUnitAndSendsNothing();
+    void IpSetting_Cancelled_SendsNothing();
+    void IpSetting_WithoutLanguageLibrary_CorvoCannotOpenAndNothingIsSent();
+    void MacSetting_UnitTakesTheNewAddress();
+    void MacSetting_NoSelection_IsSilent();
+};
+
+void TestIpSetCommand::IpSetting_EveryFamily_UnitTakesTheNewAddress_data()
+{
+    QTest::addColumn<int>("model");
+    const std::uint8_t models[] = {
+        model::kCorvo, model::kBream, model::kAmperA, model::kAmperX, model::kConverter, model::kZmQ2,
+        model::kTalusCpu, model::kFerro9, model::kTalusLan, model::kTalusCcu, model::kAmperNet, model::kPela,
+        model::kCorvoH, model::kRookA, model::kRookB, model::kVexaQ8, model::kVexaSA, model::kVexaSB,
+        model::kSkein, model::kQuill, model::kFerro1, 0x7A};
+    for (std::uint8_t m : models)
+        QTest::addRow("model 0x%02X", m) << int(m);
+}
+
+void TestIpSetCommand::IpSetting_EveryFamily_UnitTakesTheNewAddress()
+{
+    QFETCH(int, model);
+    const auto code = static_cast<std::uint8_t>(model);
+    const sim::SimUnit target = SimUnitOf(code, 20, "Line 1");
+    const sim::SimUnit neighbour = SimUnitOf(model::kCorvoH, 21, "Line 2");
+    startLan({target, neighbour});
+
+    const UnitRecord selected = listed(target);
+    QCOMPARE(selected.macAddress, target.mac);
+    test::IpEntry entry;
+    entry.ip = Ip(10, 9, 0, 20);
+    entry.mask = Ip(255, 255, 0, 0);
+    entry.gateway = Ip(10, 9, 0, 1);
+    entry.name = QStringLiteral("Moved");
+    entry.dhcp = false;
+    test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
+    OnIpAddressSetting(&selected, nullptr);
+
+    QCOMPARE(fx.messages.ids(), QList<int>{10109});
+    QCOMPARE(fx.messages.shown.first().kind, MessageKind::Information);
+    const UnitRecord after = listed(target);
+    QCOMPARE(after.ipAddress, entry.ip);
+    QCOMPARE(after.subnetMask, entry.mask);
+    QCOMPARE(after.defaultGateway, entry.gateway);
+    QCOMPARE(after.dhcp, std::uint8_t{0});
+    const bool takesName = IpSetFamilyFor(code).secondText != SecondTextSource::Entered && !IpSetFamilyFor(code).nameReadOnly;
+    QCOMPARE(NameText(after), std::string(takesName ? "Moved" : "Line 1"));
+    QCOMPARE(listed(neighbour).ipAddress, neighbour.ip);
+}
+
+void TestIpSetCommand::IpSetting_DataLoggerWithDhcp_KeepsItsAddressAndTurnsDhcpOn()
+{
+    const sim::SimUnit skein = SimUnitOf(model::kSkein, 30, "Logger");
+    startLan({skein});
+    const UnitRecord selected = listed(skein);
+    test::IpEntry entry;
+    entry.dhcp = true;
+    test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
+    OnIpAddressSetting(&selected, nullptr);
+
+    QCOMPARE(fx.messages.ids(), QList<int>{10109});
+    // The request ends at the DHCP byte: 88 41 00, MAC, 05 admin, 03 qvz, 01.
+    const auto sent = lan->sent();
+    QCOMPARE(sent.size(), std::size_t{2});  // the search, then the IP setting
+    QCOMPARE(sent[1].datagram.size(), std::size_t{3 + 6 + 1 + 5 + 1 + 3 + 1});
+    QCOMPARE(sent[1].datagram.back(), std::uint8_t{1});
+    QCOMPARE(sent[1].port, std::uint16_t{9090});
+    QCOMPARE(sent[1].address, 0xFFFFFFFFu);
+    const UnitRecord after = listed(skein);
+    QCOMPARE(after.dhcp, std::uint8_t{1});
+    QCOMPARE(after.ipAddress, skein.ip);
+}
+
+void TestIpSetCommand::IpSetting_UnitAnswer_ShowsItsMessage_data()
+{
+    QTest::addColumn<Faults>("faults");
+    QTest::addColumn<QList<int>>("messages");
+    QTest::addColumn<bool>("applied");
+    Faults f;
+    f.commands = {cmd::kIpSetting};
+    f.results = {2};
+    QTest::newRow("2: wrong user or password") << f << QList<int>{10111} << false;
+    f.results = {3};
+    QTest::newRow("3: running or logged in") << f << QList<int>{10117} << false;
+    f.results = {7, 0};
+    f.resultGapMs = 50;
+    QTest::newRow("7 then 0: success") << f << QList<int>{10109} << true;
+    f.results = {7};
+    QTest::newRow("7 alone: time-out") << f << QList<int>{10112} << false;
+    f.results = {0x2A};
+    QTest::newRow("undefined code") << f << QList<int>{10119} << false;
+    f.results = {};
+    f.silent = true;
+    QTest::newRow("silent unit: time-out") << f << QList<int>{10112} << false;
+    f.silent = false;
+    f.replyCode = 0xC3;
+    QTest::newRow("answer to another command: MAC error") << f << QList<int>{10126} << true;
+}
+
+void TestIpSetCommand::IpSetting_UnitAnswer_ShowsItsMessage()
+{
+    QFETCH(Faults, faults);
+    QFETCH(QList<int>, messages);
+    QFETCH(bool, applied);
+    sim::SimUnit unit = SimUnitOf(model::kTalusLan, 40, "Cell");
+    unit.faults = faults;
+    startLan({unit});
+    const UnitRecord selected = listed(unit);
+    test::IpEntry entry;
+    entry.ip = Ip(192, 168, 5, 40);
+    entry.mask = Ip(255, 255, 255, 0);
+    entry.gateway = Ip(192, 168, 5, 1);
+    test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
+    OnIpAddressSetting(&selected, nullptr);
+
+    QCOMPARE(fx.messages.ids(), messages);
+    if (messages.first() == 10119)
+        QVERIFY(fx.messages.shown.first().text.endsWith(QStringLiteral("0x2A(H)")));
+    // A unit applies the change only when it accepted it, whatever it then answered.
+    QCOMPARE(listed(unit).ipAddress, applied ? entry.ip : unit.ip);
+}
+
+void TestIpSetCommand::IpSetting_ChangedPasswordInTheProfile_IsSent()
+{
+    sim::SimUnit unit = SimUnitOf(model::kCorvo, 50, "Press");
+    const std::string changed = "K7PW";
+    unit.accessText = std::vector<std::uint8_t>(changed.begin(), changed.end());
+    startLan({unit});
+    const UnitRecord selected = listed(unit);
+    test::IpEntry entry;
+    entry.ip = Ip(192, 168, 0, 150);
+    entry.mask = Ip(255, 255, 255, 0);
+    entry.gateway = Ip(192, 168, 0, 1);
+    test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
+
+    OnIpAddressSetting(&selected, nullptr);  // the factory password
+    QCOMPARE(fx.messages.ids(), QList<int>{10111});
+
+    fx.messages.clear();
+    const QString section = QLatin1String(kAccessSection);
+    const QString key = QLatin1String(AccessTextKey(AccessText::CorvoBream));
+    ProfileStore::writeString(section, key, QString::fromStdString(changed));
+    OnIpAddressSetting(&selected, nullptr);
+    ProfileStore::writeString(section, key, QString::fromUtf8(DefaultAccessText(AccessText::CorvoBream).data()));
+    QCOMPARE(fx.messages.ids(), QList<int>{10109});
+    QCOMPARE(listed(unit).ipAddress, entry.ip);
+}
+
+void TestIpSetCommand::IpSetting_NoSelection_AsksForAUnitAndSendsNothing()
+{
+    startLan({SimUnitOf(model::kCorvo, 60, "P")});
+    bool dialogShown = false;
+    test::DialogScript script([&](CKorvaneDialog&) {
+        dialogShown = true;
+        return int(QDialog::Accepted);
+    });
+    OnIpAddressSetting(nullptr, nullptr);
+    QCOMPARE(fx.messages.ids(), QList<int>{10103});
+    QVERIFY(!dialogShown);
+    QVERIFY(lan->sent().empty());
+}
+
+void TestIpSetCommand::IpSetting_Cancelled_SendsNothing()
+{
+    const sim::SimUnit unit = SimUnitOf(model::kPela, 61, "P");
+    startLan({unit});
+    const UnitRecord selected = listed(unit);
+    lan->clearSent();
+    test::IpEntry entry;
+    entry.ip = Ip(10, 0, 0, 61);
+    entry.mask = Ip(255, 0, 0, 0);
+    entry.gateway = Ip(10, 0, 0, 1);
+    entry.button = 2;
+    test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
+    OnIpAddressSetting(&selected, nullptr);
+    QVERIFY(fx.messages.shown.isEmpty());
+    QVERIFY(lan->sent().empty());
+}
+
+void TestIpSetCommand::IpSetting_WithoutLanguageLibrary_CorvoCannotOpenAndNothingIsSent()
+{
+    const sim::SimUnit corvo = SimUnitOf(model::kCorvo, 62, "P");
+    const sim::SimUnit zm = SimUnitOf(model::kZmQ2, 63, "Z");
+    startLan({corvo, zm});
+    const UnitRecord corvoRecord = listed(corvo);
+    const UnitRecord zmRecord = listed(zm);
+    lan->clearSent();
+    ResourcePacks::releaseLibrary();
+
+    int dialogsRun = 0;
+    test::IpEntry entry;
+    test::DialogScript script([&](CKorvaneDialog& d) {
+        ++dialogsRun;
+        return test::FillIpDialog(d, entry);
+    });
+    OnIpAddressSetting(&corvoRecord, nullptr);
+    QCOMPARE(dialogsRun, 0);
+    QVERIFY(fx.messages.shown.isEmpty());
+    QVERIFY(lan->sent().empty());
+
+    // The built-in set has every other IP-setting dialog.
+    OnIpAddressSetting(&zmRecord, nullptr);
+    QCOMPARE(dialogsRun, 1);
+    QCOMPARE(fx.messages.ids(), QList<int>{10109});
+    QVERIFY(fx.loadJapanese());
+}
+
+void TestIpSetCommand::MacSetting_UnitTakesTheNewAddress()
+{
+    const sim::SimUnit unit = SimUnitOf(model::kSkein, 70, "Logger");
+    startLan({unit});
+    const UnitRecord selected = listed(unit);
+    lan->clearSent();
+    const std::array<std::uint8_t, 6> next{0x02, 0x4B, 0x56, 0x01, 0x99, 0xA0};
+    test::DialogScript script([&](CKorvaneDialog& d) {
+        d.prepare();
+        d.show();
+        const QStringList texts{QStringLiteral("02"), QStringLiteral("4b"), QStringLiteral("56"),
+                                QStringLiteral("1"), QStringLiteral("99"), QStringLiteral("A0")};
+        for (int i = 0; i < 6; ++i)
+            d.control<QLineEdit>(1012 + i)->setText(texts[i]);
+        test::ClickButton(d.control<QAbstractButton>(1));
+        return d.result();
+    });
+    OnMacAddressSetting(&selected, nullptr);
+
+    QCOMPARE(fx.messages.ids(), QList<int>{10122});
+    QCOMPARE(fx.messages.shown.first().kind, MessageKind::Information);
+    const auto sent = lan->sent();
+    QCOMPARE(sent.size(), std::size_t{1});
+    const std::vector<std::uint8_t>& req = sent[0].datagram;
+    QCOMPARE(req.size(), kMacSetRequestSize);
+    // The unit is named by the MAC of the last search; the new one follows the login.
+    QVERIFY(std::equal(unit.mac.begin(), unit.mac.end(), req.begin() + 3));
+    QVERIFY(std::equal(next.begin(), next.end(), req.begin() + 19));
+
+    QVERIFY(!test::FindByMac(test::Search(0xFFFFFFFFu), unit.mac));
+    QVERIFY(test::FindByMac(test::Search(0xFFFFFFFFu), next));
+}
+
+void TestIpSetCommand::MacSetting_NoSelection_IsSilent()
+{
+    startLan({SimUnitOf(model::kSkein, 71, "L")});
+    OnMacAddressSetting(nullptr, nullptr);
+    QVERIFY(fx.messages.shown.isEmpty());
+    QVERIFY(lan->sent().empty());
+}
+
+QTEST_MAIN(TestIpSetCommand)
+#include "tst_ipset_command.moc"

@@ -1,0 +1,150 @@
+// The MAC-address dialog driven offscreen through its octet fields by number.
+#include "ipset_fixture.h"
+
+#include "mac_dlg.h"
+#include "model_table.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace korvane;
+using korvane::test::MakeUnit;
+
+using Octets = std::array<std::uint8_t, 6>;
+Q_DECLARE_METATYPE(Octets)
+
+namespace {
+
+QLineEdit* OctetEdit(CMacDlg& dlg, int i)
+{
+    return dlg.control<QLineEdit>(1012 + i);
+}
+
+} // namespace
+
+class TestMacDialog : public QObject {
+    Q_OBJECT
+    test::IpSetFixture fx;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(fx.loadJapanese()); }
+    void init() { fx.messages.clear(); }
+
+    void Opening_ShowsTheUnitsOctetsInUpperCaseHex();
+    void Opening_ShowsTheAccessInformationReadOnlyWithHiddenPassword();
+    void Typing_TurnsLettersUpperCase();
+    void Ok_ParsesEveryOctet_data();
+    void Ok_ParsesEveryOctet();
+    void Ok_RefusesTheFirstBadOctetWithFocusAndSelection_data();
+    void Ok_RefusesTheFirstBadOctetWithFocusAndSelection();
+    void Octet_OutsideTheSixGivesZero();
+};
+
+void TestMacDialog::Opening_ShowsTheUnitsOctetsInUpperCaseHex()
+{
+    UnitRecord unit = MakeUnit(model::kSkein);
+    unit.macAddress = {0x00, 0x01, 0xFC, 0x0a, 0xB0, 0x0C};
+    CMacDlg dlg(unit);
+    dlg.prepare();
+    const char* expected[] = {"00", "01", "FC", "0A", "B0", "0C"};
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(OctetEdit(dlg, i)->text(), QString::fromLatin1(expected[i]));
+        QCOMPARE(OctetEdit(dlg, i)->maxLength(), 2);
+    }
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("MACアドレス設定"));
+}
+
+void TestMacDialog::Opening_ShowsTheAccessInformationReadOnlyWithHiddenPassword()
+{
+    CMacDlg dlg(MakeUnit(model::kSkein));
+    dlg.prepare();
+    auto* user = dlg.control<QLineEdit>(1018);
+    auto* password = dlg.control<QLineEdit>(1019);
+    QVERIFY(user->isReadOnly());
+    QVERIFY(password->isReadOnly());
+    QCOMPARE(user->text().toStdString(), std::string(DefaultAccessText(AccessText::MacUser)));
+    QCOMPARE(password->echoMode(), QLineEdit::Password);
+    QCOMPARE(password->text().toStdString(), std::string(DefaultAccessText(AccessText::MacPassword)));
+}
+
+void TestMacDialog::Typing_TurnsLettersUpperCase()
+{
+    CMacDlg dlg(MakeUnit(model::kSkein));
+    dlg.prepare();
+    dlg.show();
+    QLineEdit* edit = OctetEdit(dlg, 3);
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("fe"));
+    QCOMPARE(edit->text(), QStringLiteral("FE"));
+}
+
+void TestMacDialog::Ok_ParsesEveryOctet_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<Octets>("expected");
+    QTest::newRow("empty octet gives 00, 0a gives 0A")
+        << QStringList{QStringLiteral("02"), QString(), QStringLiteral("0a"), QStringLiteral("ff"), QStringLiteral("7"),
+                       QStringLiteral("C0")}
+        << Octets{0x02, 0x00, 0x0A, 0xFF, 0x07, 0xC0};
+    QTest::newRow("unchanged fields keep the unit's octets")
+        << QStringList{} << Octets{0x02, 0x4B, 0x56, 0x00, 0x00, model::kSkein};
+}
+
+void TestMacDialog::Ok_ParsesEveryOctet()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(Octets, expected);
+    CMacDlg dlg(MakeUnit(model::kSkein));
+    dlg.prepare();
+    dlg.show();
+    for (int i = 0; i < texts.size(); ++i)
+        OctetEdit(dlg, i)->setText(texts[i]);
+    test::ClickButton(dlg.control<QAbstractButton>(1));
+    QCOMPARE(fx.messages.ids(), QList<int>{});
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.address(), expected);
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(dlg.octet(i), expected[static_cast<std::size_t>(i)]);
+}
+
+void TestMacDialog::Ok_RefusesTheFirstBadOctetWithFocusAndSelection_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("G1") << 2 << QStringLiteral("G1");
+    QTest::newRow("space then A") << 5 << QStringLiteral(" A");
+    QTest::newRow("a space alone") << 0 << QStringLiteral(" ");
+}
+
+void TestMacDialog::Ok_RefusesTheFirstBadOctetWithFocusAndSelection()
+{
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    const UnitRecord unit = MakeUnit(model::kSkein);
+    CMacDlg dlg(unit);
+    dlg.prepare();
+    dlg.show();
+    OctetEdit(dlg, field)->setText(text);
+    if (field < 5)
+        OctetEdit(dlg, 5)->setText(QStringLiteral("ZZ"));  // a later bad field is not the one reported
+    test::ClickButton(dlg.control<QAbstractButton>(1));
+
+    QCOMPARE(fx.messages.ids(), QList<int>{10121});
+    QCOMPARE(fx.messages.shown.first().text, QStringLiteral("00 - FFの範囲で設定してください。"));
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.focusWidget(), OctetEdit(dlg, field));
+    QCOMPARE(OctetEdit(dlg, field)->selectedText(), text);
+    QCOMPARE(dlg.address(), unit.macAddress);  // nothing stored
+}
+
+void TestMacDialog::Octet_OutsideTheSixGivesZero()
+{
+    CMacDlg dlg(MakeUnit(model::kSkein));
+    QCOMPARE(dlg.octet(1), std::uint8_t{0x4B});
+    QCOMPARE(dlg.octet(6), std::uint8_t{0});
+    QCOMPARE(dlg.octet(-1), std::uint8_t{0});
+}
+
+QTEST_MAIN(TestMacDialog)
+#include "tst_mac_dialog.moc"
