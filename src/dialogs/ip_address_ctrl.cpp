@@ -21,14 +21,18 @@ CIpAddressCtrl::CIpAddressCtrl(QWidget* parent)
         edit->setAlignment(Qt::AlignCenter);
         edit->setMaxLength(3);
         edit->setValidator(new QRegularExpressionValidator(octet, edit));
-        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 6);
+        // Room for three digits, like the address control of the units' other tools, rather
+        // than the line edit's usual seventeen characters.
+        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this, [this, i] { onFieldEdited(i); });
         m_fields[static_cast<std::size_t>(i)] = edit;
-        layout->addWidget(edit, 1);
+        layout->addWidget(edit);
         if (i < 3)
             layout->addWidget(new QLabel(QStringLiteral("."), this));
     }
+    layout->addStretch(1);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFocusProxy(m_fields[0]);
 }
 
