@@ -1,0 +1,484 @@
+// korvanectl against korvane-unitsim over real UDP on loopback: each test's units listen on
+// their own 127.0.N.x addresses (N differs per test, so tests can run side by side) and the
+// searches are directed to them.
+#include "process_fixture.h"
+
+#include "access_text.h"
+#include "message_format.h"
+#include "resource_packs.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace korvane::test {
+namespace {
+
+QString S(int id)
+{
+    return ResourcePacks::string(id);
+}
+
+QJsonObject Keys(std::initializer_list<std::pair<const char*, QJsonValue>> pairs)
+{
+    QJsonObject o;
+    for (const auto& [k, v] : pairs)
+        o[QLatin1String(k)] = v;
+    return o;
+}
+
+QJsonArray Bytes4(int a, int b, int c, int d)
+{
+    return QJsonArray{a, b, c, d};
+}
+
+QStringList Search(const char* target, const char* format = "json")
+{
+    return {QStringLiteral("--target"), QLatin1String(target), QStringLiteral("search"), QStringLiteral("--format"),
+            QLatin1String(format)};
+}
+
+// The row number of a parameterised test ("Suite/Test/3" -> 3): each row gets its own addresses.
+int ParamIndex()
+{
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return std::stoi(name.substr(name.rfind('/') + 1));
+}
+
+QStringList Macs(const QJsonArray& rows)
+{
+    QStringList out;
+    for (const QJsonValue& row : rows)
+        out << row[QStringLiteral("mac")].toString();
+    return out;
+}
+
+// ---- search ----------------------------------------------------------------------------------
+
+TEST(CtlSearch, DirectedLoopback_JsonHoldsTheListsColumnTextsOncePerUnit)
+{
+    const QString at = QStringLiteral("127.0.20.2");
+    UnitSim sim;
+    ASSERT_TRUE(sim.start(
+        {Unit(u'%', QStringLiteral("02:4B:56:00:20:01"), at,
+              Keys({{"name", QStringLiteral("Presse Ä")}, {"port1", 8500}, {"port2", 8501},
+                    {"firmware", Bytes4(0x12, 0x34, 0, 0)}, {"operatingState", 2},
+                    {"faults", Keys({{"duplicates", 2}, {"garbage", 4}})}})),
+         Unit(u'@', QStringLiteral("02:4B:56:00:20:02"), at,
+              Keys({{"ip", QStringLiteral("192.168.0.11")}, {"port1", 9094}, {"port2", 9095},
+                    {"firmware", Bytes4(0x01, 0x03, 0, 0)}, {"operatingState", 3}})),
+         Unit(u'X', QStringLiteral("02:4B:56:00:20:03"), at,
+              Keys({{"port1", 0}, {"port2", 502}, {"firmware", Bytes4(0x01, 0x10, 0, 0)}, {"operatingState", 1}})),
+         Unit(u'\'', QStringLiteral("02:4B:56:00:20:04"), at,
+              Keys({{"firmware", Bytes4(0x01, 0x23, 0x04, 0x56)}, {"operatingState", 1}, {"dhcp", 1}})),
+         Unit(u']', QStringLiteral("02:4B:56:00:20:05"), at,
+              Keys({{"port1", 65535}, {"port2", 65535}, {"firmware", Bytes4(0x01, 0x20, 0, 0)},
+                    {"operatingState", 0x11}}))}));
+    Ctl ctl;
+    const CtlRun r = ctl.run(Search("127.0.20.2"));
+    ASSERT_EQ(r.exitCode, 0) << Show(r);
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("[\n  {\"name\": "))) << Show(r);
+    const QJsonArray rows = r.json();
+    ASSERT_EQ(rows.size(), 5) << Show(r);
+
+    struct Expected {
+        const char* name;
+        QString ip, port, dhcp, model, mac, firmware, state, status;
+        int modelCode;
+    };
+    const Expected expected[] = {
+        {"Presse Ä", QStringLiteral("192.168.0.10"), QStringLiteral("8500/8501"), QStringLiteral("OFF"), S(11001),
+         QStringLiteral("02:4B:56:00:20:01"), QStringLiteral("1.234 "), S(10012), S(11020), 0x25},
+        {"", QStringLiteral("192.168.0.11"), QStringLiteral("9094/9095"), QStringLiteral("----"), S(11004),
+         QStringLiteral("02:4B:56:00:20:02"), QStringLiteral("1.03 "), S(61230), S(11020), 0x40},
+        {"", QStringLiteral("192.168.0.10"), QStringLiteral("----/0502"), QStringLiteral("OFF"), S(11017),
+         QStringLiteral("02:4B:56:00:20:03"), QStringLiteral("1.10 "), S(10011), QStringLiteral("0000"), 0x58},
+        {"", QStringLiteral("192.168.0.10"), QStringLiteral("----"), QStringLiteral("ON"), S(11005),
+         QStringLiteral("02:4B:56:00:20:04"), QStringLiteral("0.1.23 4.56"), S(10011), QStringLiteral("----"), 0x27},
+        {"", QStringLiteral("192.168.0.10"), QStringLiteral("65535/65535"), QStringLiteral("OFF"), S(11024),
+         QStringLiteral("02:4B:56:00:20:05"), QStringLiteral("1.20 "),
+         S(10011) + QLatin1Char('(') + S(10018) + QLatin1Char(')'), S(11020), 0x5D},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const QJsonObject row = rows[i].toObject();
+        const Expected& e = expected[i];
+        SCOPED_TRACE(e.mac.toStdString());
+        EXPECT_EQ(row[QStringLiteral("name")].toString(), QString::fromUtf8(e.name));
+        EXPECT_EQ(row[QStringLiteral("ip")].toString(), e.ip);
+        EXPECT_EQ(row[QStringLiteral("port")].toString(), e.port);
+        EXPECT_EQ(row[QStringLiteral("dhcp")].toString(), e.dhcp);
+        EXPECT_EQ(row[QStringLiteral("model")].toString(), e.model);
+        EXPECT_EQ(row[QStringLiteral("mac")].toString(), e.mac);
+        EXPECT_EQ(row[QStringLiteral("firmware")].toString(), e.firmware);
+        EXPECT_EQ(row[QStringLiteral("state")].toString(), e.state);
+        EXPECT_EQ(row[QStringLiteral("status")].toString(), e.status);
+        EXPECT_EQ(row[QStringLiteral("modelCode")].toInt(), e.modelCode);
+        EXPECT_EQ(row.size(), 10);
+    }
+}
+
+TEST(CtlSearch, FilteredFamiliesDuplicateMacsAndBadReplies_AreNotListed)
+{
+    const QString at = QStringLiteral("127.0.21.2");
+    UnitSim sim;
+    ASSERT_TRUE(sim.start({
+        Unit(u'%', QStringLiteral("02:4B:56:00:21:01"), at, Keys({{"name", QStringLiteral("first")}})),
+        Unit(u'^', QStringLiteral("02:4B:56:00:21:02"), at),   // Rook: never listed
+        Unit(u'R', QStringLiteral("02:4B:56:00:21:03"), at),   // Talus LAN: only with kv1374.ini
+        Unit(u'z', QStringLiteral("02:4B:56:00:21:04"), at),   // unknown: "Filter Other", off by default
+        Unit(u'(', QStringLiteral("02:4B:56:00:21:05"), at),   // Lumo-B: "Filter Lumo-A" set to 0 below
+        Unit(u'%', QStringLiteral("02:4B:56:00:21:01"), at, Keys({{"name", QStringLiteral("second")}})),
+        Unit(u'-', QStringLiteral("02:4B:56:00:21:06"), at,
+             Keys({{"faults", Keys({{"replyCode", 0xC1}, {"commands", QJsonArray{0x40}}})}})),
+        Unit(u'-', QStringLiteral("02:4B:56:00:21:07"), at,
+             Keys({{"faults", Keys({{"results", QJsonArray{1}}, {"commands", QJsonArray{0x40}}})}})),
+        Unit(u'-', QStringLiteral("02:4B:56:00:21:08"), at, Keys({{"faults", Keys({{"garbage", 6}})}})),
+    }));
+    Ctl ctl;
+    ctl.setProfile("Enviroment", "Filter Lumo-A", 0);
+    ctl.setProfile("Enviroment", "Filter Rook", 1);  // never read: Rook stays off
+
+    CtlRun r = ctl.run(Search("127.0.21.2"));
+    ASSERT_EQ(r.exitCode, 0) << Show(r);
+    QJsonArray rows = r.json();
+    EXPECT_EQ(Macs(rows), QStringList({QStringLiteral("02:4B:56:00:21:01"), QStringLiteral("02:4B:56:00:21:08")}))
+        << Show(r);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows[0][QStringLiteral("name")].toString(), QStringLiteral("first"));
+
+    ctl.createMarkerFile();
+    ctl.setProfile("Enviroment", "Filter Other", 1);
+    r = ctl.run(Search("127.0.21.2"));
+    ASSERT_EQ(r.exitCode, 0) << Show(r);
+    EXPECT_EQ(Macs(r.json()), QStringList({QStringLiteral("02:4B:56:00:21:01"), QStringLiteral("02:4B:56:00:21:03"),
+                                           QStringLiteral("02:4B:56:00:21:04"), QStringLiteral("02:4B:56:00:21:08")}))
+        << Show(r);
+}
+
+TEST(CtlSearch, Csv_HasAHeaderRowAndQuotesTextsThatNeedIt)
+{
+    const QString at = QStringLiteral("127.0.22.2");
+    UnitSim sim;
+    ASSERT_TRUE(sim.start({Unit(u'%', QStringLiteral("02:4B:56:00:22:01"), at,
+                                Keys({{"name", QStringLiteral("Line 1, \"East\"")}, {"port1", 8500},
+                                      {"firmware", Bytes4(0x01, 0x23, 0, 0)}}))}));
+    Ctl ctl;
+    const CtlRun r = ctl.run(Search("127.0.22.2", "csv"));
+    ASSERT_EQ(r.exitCode, 0) << Show(r);
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << Show(r);  // header, one unit, and the final newline
+    EXPECT_EQ(lines[0], QStringLiteral("name,ip,port,dhcp,model,mac,firmware,state,status,modelCode"));
+    EXPECT_EQ(lines[1], QStringLiteral("\"Line 1, \"\"East\"\"\",192.168.0.10,8500,OFF,") + S(11001)
+                            + QStringLiteral(",02:4B:56:00:22:01,\"1.23 \",---,") + S(11020) + QStringLiteral(",37"));
+    EXPECT_TRUE(lines[2].isEmpty());
+}
+
+TEST(CtlSearch, NoUnitAnswers_ExitsZeroWithAnEmptyListAfterTheWindow)
+{
+    Ctl ctl;
+    const CtlRun r = ctl.run(Search("127.0.23.99"));
+    EXPECT_EQ(r.exitCode, 0) << Show(r);
+    EXPECT_EQ(r.out, QStringLiteral("[]\n"));
+    EXPECT_GE(r.elapsedMs, 2000);
+    const CtlRun csv = ctl.run(Search("127.0.23.99", "csv"));
+    EXPECT_EQ(csv.out, QStringLiteral("name,ip,port,dhcp,model,mac,firmware,state,status,modelCode\n"));
+}
+
+TEST(CtlSearch, WithoutTarget_UsesTheProfilesSearchAddressWhileUseCheckFlagIsSet)
+{
+    UnitSim sim;
+    ASSERT_TRUE(sim.start({Unit(u'%', QStringLiteral("02:4B:56:00:24:01"), QStringLiteral("127.0.24.2"))}));
+    Ctl ctl;
+    ctl.setProfile("Enviroment", "use_checkflg", 1);
+    ctl.setProfile("Enviroment", "ipaddress", static_cast<int>(0x7F001802u));  // 127.0.24.2
+    const CtlRun r = ctl.run({QStringLiteral("search"), QStringLiteral("--format"), QStringLiteral("json")});
+    ASSERT_EQ(r.exitCode, 0) << Show(r);
+    EXPECT_EQ(Macs(r.json()), QStringList{QStringLiteral("02:4B:56:00:24:01")});
+}
+
+TEST(CtlSearch, EveryAnswerRestartsTheWindow)
+{
+    const QString at = QStringLiteral("127.0.25.2");
+    UnitSim sim;
+    // 1500 ms after the request, then 1500 ms after that: the second answer comes 3000 ms after
+    // the request but inside the window the first answer restarted.
+    ASSERT_TRUE(sim.start({Unit(u'%', QStringLiteral("02:4B:56:00:25:01"), at,
+                                Keys({{"faults", Keys({{"results", QJsonArray{0, 0}}, {"delayMs", 1500},
+                                                        {"resultGapMs", 1500}})}})),
+                           Unit(u'-', QStringLiteral("02:4B:56:00:25:02"), at,
+                                Keys({{"faults", Keys({{"delayMs", 3000}})}}))}));
+    Ctl ctl;
+    const CtlRun r = ctl.run(Search("127.0.25.2"));
+    ASSERT_EQ(r.exitCode, 0) << Show(r);
+    EXPECT_EQ(Macs(r.json()), QStringList({QStringLiteral("02:4B:56:00:25:01"), QStringLiteral("02:4B:56:00:25:02")}));
+    EXPECT_GE(r.elapsedMs, 5000);  // the window closes 2000 ms after the last answer
+}
+
+TEST(CtlSearch, LangEn_TakesTheTextsFromTheEnglishLibrary)
+{
+    UnitSim sim;
+    ASSERT_TRUE(sim.start({Unit(u'%', QStringLiteral("02:4B:56:00:26:01"), QStringLiteral("127.0.26.2"))}));
+    Ctl ctl;
+    const CtlRun jp = ctl.run(Search("127.0.26.2", "table"));
+    const CtlRun en = ctl.run({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--target"),
+                               QStringLiteral("127.0.26.2"), QStringLiteral("search")});
+    ASSERT_EQ(jp.exitCode, 0) << Show(jp);
+    ASSERT_EQ(en.exitCode, 0) << Show(en);
+    EXPECT_TRUE(jp.out.startsWith(S(10000))) << Show(jp);  // "ユニット名" heads the table
+    ASSERT_TRUE(ResourcePacks::loadLibrary(1));
+    const QString englishTitle = S(10000);
+    const QString englishNormal = S(11020);
+    ASSERT_TRUE(ResourcePacks::loadLibrary(0));
+    EXPECT_NE(englishTitle, S(10000));
+    EXPECT_TRUE(en.out.startsWith(englishTitle)) << Show(en);
+    EXPECT_TRUE(en.out.contains(englishNormal)) << Show(en);
+}
+
+TEST(CtlUsage, BadOptionsExitTwoWithoutTouchingTheNetwork)
+{
+    Ctl ctl;
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("search"), QStringLiteral("--format"), QStringLiteral("xml")},
+          QStringList{QStringLiteral("--target"), QStringLiteral("127.0.0.300"), QStringLiteral("search")},
+          QStringList{QStringLiteral("--lang"), QStringLiteral("de"), QStringLiteral("search")},
+          QStringList{QStringLiteral("frobnicate")},
+          QStringList{QStringLiteral("ip-set"), QStringLiteral("--mac"), QStringLiteral("02:4B:56:00:00:01"),
+                      QStringLiteral("--dhcp"), QStringLiteral("--ip"), QStringLiteral("10.0.0.1")},
+          QStringList{QStringLiteral("mac-set"), QStringLiteral("--mac"), QStringLiteral("02:4B:56:00:00:01")}}) {
+        const CtlRun r = ctl.run(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString() << "\n" << Show(r);
+        EXPECT_LT(r.elapsedMs, 1500) << args.join(QLatin1Char(' ')).toStdString();
+    }
+    const CtlRun help = ctl.run({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("Exit codes"))) << Show(help);
+}
+
+// ---- ip-set ----------------------------------------------------------------------------------
+
+struct FamilyCase {
+    const char* what;
+    char16_t code;
+    QJsonObject unit;        // further fleet keys
+    QStringList args;        // after "ip-set --mac M"
+    const char* field;       // column checked by the search afterwards
+    const char* expected;
+};
+
+class CtlIpSetFamily : public ::testing::TestWithParam<FamilyCase> {};
+
+TEST_P(CtlIpSetFamily, UnitAcceptsTheRequest_AndTheNextSearchShowsTheChange)
+{
+    const FamilyCase& c = GetParam();
+    const int index = ParamIndex();
+    const QString at = QStringLiteral("127.0.%1.2").arg(30 + index);
+    const QString mac = QStringLiteral("02:4B:56:00:30:%1").arg(index + 1, 2, 10, QLatin1Char('0'));
+    UnitSim sim;
+    ASSERT_TRUE(sim.start({Unit(c.code, mac, at, c.unit)}));
+    Ctl ctl;
+    QStringList args{QStringLiteral("--target"), at, QStringLiteral("ip-set"), QStringLiteral("--mac"), mac};
+    args += c.args;
+    const CtlRun r = ctl.run(args);
+    ASSERT_EQ(r.exitCode, 0) << c.what << "\n" << Show(r);
+    EXPECT_EQ(r.out.trimmed(), S(10109).trimmed()) << Show(r);
+
+    const CtlRun after = ctl.run({QStringLiteral("--target"), at, QStringLiteral("search"), QStringLiteral("--format"),
+                                  QStringLiteral("json")});
+    ASSERT_EQ(after.json().size(), 1) << Show(after);
+    EXPECT_EQ(after.json()[0][QLatin1String(c.field)].toString(), QString::fromUtf8(c.expected)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, CtlIpSetFamily,
+    ::testing::Values(
+        FamilyCase{"Corvo: name and address", u'%', Keys({{"name", QStringLiteral("Alt")}}),
+                   {QStringLiteral("--name"), QStringLiteral("Neu Ä"), QStringLiteral("--ip"),
+                    QStringLiteral("192.168.5.20"), QStringLiteral("--mask"), QStringLiteral("255.255.255.0"),
+                    QStringLiteral("--gateway"), QStringLiteral("192.168.5.1")},
+                   "name", "Neu Ä"},
+        FamilyCase{"Skein: DHCP with user and password", u'$', {}, {QStringLiteral("--dhcp")}, "dhcp", "ON"},
+        FamilyCase{"VXSA: port", u'[', Keys({{"port1", 8500}}),
+                   {QStringLiteral("--port"), QStringLiteral("8600")}, "port", "8600"},
+        FamilyCase{"VXQ8: address", u'&', Keys({{"port1", 8500}}),
+                   {QStringLiteral("--ip"), QStringLiteral("192.168.0.33")}, "ip", "192.168.0.33"},
+        FamilyCase{"Ferro9: fixed first text", u'`', Keys({{"name", QStringLiteral("Feeder")}}),
+                   {QStringLiteral("--ip"), QStringLiteral("192.168.0.34")}, "ip", "192.168.0.34"},
+        FamilyCase{"Talus CCU: rule B address", u'S', {}, {QStringLiteral("--ip"), QStringLiteral("10.1.2.3"),
+                   QStringLiteral("--mask"), QStringLiteral("255.0.0.0"), QStringLiteral("--gateway"),
+                   QStringLiteral("10.0.0.1")}, "ip", "10.1.2.3"},
+        FamilyCase{"signal converter", u'@', {}, {QStringLiteral("--ip"), QStringLiteral("192.168.0.35")}, "ip",
+                   "192.168.0.35"},
+        FamilyCase{"Amper-A: long name", u'X', {},
+                   {QStringLiteral("--name"), QStringLiteral("Power meter of the north hall, feeder 12")}, "name",
+                   "Power meter of the north hall, feeder 12"}));
+
+// The refused values never reach the unit: the search finds it, the check stops the request.
+struct RefusalCase {
+    const char* what;
+    const char* mac;
+    QStringList args;
+    int stringId;
+    QList<MessageArg> messageArgs;
+};
+
+class CtlIpSetRefused : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(CtlIpSetRefused, PrintsTheDialogsMessageAndExitsTwo)
+{
+    const RefusalCase& c = GetParam();
+    const QString at = QStringLiteral("127.0.%1.2").arg(60 + ParamIndex());
+    UnitSim sim;
+    ASSERT_TRUE(sim.start({Unit(u'%', QStringLiteral("02:4B:56:00:40:01"), at),
+                           Unit(u'X', QStringLiteral("02:4B:56:00:40:02"), at),
+                           Unit(u'&', QStringLiteral("02:4B:56:00:40:03"), at, Keys({{"port1", 8500}})),
+                           Unit(u'$', QStringLiteral("02:4B:56:00:40:04"), at)}));
+    Ctl ctl;
+    QStringList args{QStringLiteral("--target"), at, QStringLiteral("ip-set"), QStringLiteral("--mac"),
+                     QLatin1String(c.mac)};
+    args += c.args;
+    const CtlRun r = ctl.run(args);
+    EXPECT_EQ(r.exitCode, 2) << c.what << "\n" << Show(r);
+    EXPECT_EQ(r.err.trimmed(), FormatString(c.stringId, c.messageArgs).trimmed()) << c.what;
+    EXPECT_TRUE(r.out.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, CtlIpSetRefused,
+    ::testing::Values(
+        RefusalCase{"last octet 0", "02:4B:56:00:40:01", {QStringLiteral("--ip"), QStringLiteral("192.168.5.0")},
+                    61220, {}},
+        RefusalCase{"first octet 0 on an Amper", "02:4B:56:00:40:02",
+                    {QStringLiteral("--ip"), QStringLiteral("0.1.2.3")}, 61301, {}},
+        RefusalCase{"mask 0", "02:4B:56:00:40:01", {QStringLiteral("--mask"), QStringLiteral("0.0.0.0")}, 61221, {}},
+        RefusalCase{"gateway .255", "02:4B:56:00:40:01",
+                    {QStringLiteral("--gateway"), QStringLiteral("192.168.0.255")}, 61222, {}},
+        RefusalCase{"VXQ8 port 1024", "02:4B:56:00:40:03", {QStringLiteral("--port"), QStringLiteral("1024")},
+                    61714, {1025LL, 32767LL}},
+        RefusalCase{"port not a number", "02:4B:56:00:40:03", {QStringLiteral("--port"), QStringLiteral("80a")},
+                    61719, {}},
+        RefusalCase{"Skein class B address with a class A mask", "02:4B:56:00:40:04",
+                    {QStringLiteral("--ip"), QStringLiteral("172.16.0.1"), QStringLiteral("--mask"),
+                     QStringLiteral("255.0.0.0"), QStringLiteral("--gateway"), QStringLiteral("172.16.0.254")},
+                    61264, {}}));
+
+struct AnswerCase {
+    const char* what;
+    QJsonObject faults;
+    const char* accessText;   // the unit's own access text, "" for the factory one
+    const char* profileText;  // written to "UnitAccess", "" for none
+    int exitCode;
+    int stringId;
+};
+
+class CtlIpSetAnswer : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(CtlIpSetAnswer, PrintsTheUnitsAnswerAsTheProgramWordsIt)
+{
+    const AnswerCase& c = GetParam();
+    const int index = ParamIndex();
+    const QString at = QStringLiteral("127.0.%1.2").arg(50 + index);
+    QJsonObject more = Keys({{"faults", c.faults}});
+    if (*c.accessText)
+        more[QStringLiteral("accessText")] = QLatin1String(c.accessText);
+    UnitSim sim;
+    ASSERT_TRUE(sim.start({Unit(u'%', QStringLiteral("02:4B:56:00:50:01"), at, more)}));
+    Ctl ctl;
+    if (*c.profileText)
+        ctl.setProfile(kAccessSection, AccessTextKey(AccessText::CorvoBream), QLatin1String(c.profileText));
+    const CtlRun r = ctl.run({QStringLiteral("--target"), at, QStringLiteral("ip-set"), QStringLiteral("--mac"),
+                              QStringLiteral("02:4B:56:00:50:01"), QStringLiteral("--ip"),
+                              QStringLiteral("192.168.0.77")});
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << Show(r);
+    const QString printed = (c.exitCode == 0 ? r.out : r.err).trimmed();
+    EXPECT_EQ(printed, S(c.stringId).trimmed()) << c.what;
+    // Whatever happened, the access text itself is never printed.
+    if (*c.profileText) {
+        EXPECT_FALSE((r.out + r.err).contains(QLatin1String(c.profileText)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CtlIpSetAnswer,
+    ::testing::Values(
+        AnswerCase{"wrong credentials", Keys({{"results", QJsonArray{2}}, {"commands", QJsonArray{0x41}}}), "", "",
+                   4, 10111},
+        AnswerCase{"running or logged in", Keys({{"results", QJsonArray{3}}, {"commands", QJsonArray{0x41}}}), "",
+                   "", 4, 10117},
+        AnswerCase{"not final, then success",
+                   Keys({{"results", QJsonArray{7, 0}}, {"resultGapMs", 500}, {"commands", QJsonArray{0x41}}}), "",
+                   "", 0, 10109},
+        AnswerCase{"answer to another command",
+                   Keys({{"replyCode", 0xC3}, {"commands", QJsonArray{0x41}}}), "", "", 4, 10126},
+        AnswerCase{"the unit's password was changed", {}, "N3wPass", "", 4, 10111},
+        AnswerCase{"the profile knows the changed password", {}, "N3wPass", "N3wPass", 0, 10109}));
+
+TEST(CtlIpSet, SilentUnit_TimesOutAfterEightSeconds)
+{
+    const QString at = QStringLiteral("127.0.42.2");
+    UnitSim sim;
+    ASSERT_TRUE(sim.start({Unit(u'%', QStringLiteral("02:4B:56:00:42:01"), at,
+                                Keys({{"faults", Keys({{"silent", true}, {"commands", QJsonArray{0x41}}})}}))}));
+    Ctl ctl;
+    const CtlRun r = ctl.run({QStringLiteral("--target"), at, QStringLiteral("ip-set"), QStringLiteral("--mac"),
+                              QStringLiteral("02:4B:56:00:42:01"), QStringLiteral("--ip"),
+                              QStringLiteral("192.168.0.78")});
+    EXPECT_EQ(r.exitCode, 4) << Show(r);
+    EXPECT_EQ(r.err.trimmed(), S(10112).trimmed());
+    // The search window (which starts 10 ms early), then the 8000 ms single-answer time-out.
+    EXPECT_GE(r.elapsedMs, 1990 + 8000 - 50);
+}
+
+TEST(CtlIpSet, MacNotListed_ExitsThree)
+{
+    const QString at = QStringLiteral("127.0.43.2");
+    UnitSim sim;
+    ASSERT_TRUE(sim.start({Unit(u'%', QStringLiteral("02:4B:56:00:43:01"), at),
+                           Unit(u'^', QStringLiteral("02:4B:56:00:43:02"), at)}));  // Rook: never listed
+    Ctl ctl;
+    for (const char* mac : {"02:4B:56:00:43:09", "02:4B:56:00:43:02"}) {
+        const CtlRun r = ctl.run({QStringLiteral("--target"), at, QStringLiteral("ip-set"), QStringLiteral("--mac"),
+                                  QLatin1String(mac), QStringLiteral("--ip"), QStringLiteral("192.168.0.79")});
+        EXPECT_EQ(r.exitCode, 3) << mac << "\n" << Show(r);
+    }
+}
+
+// ---- mac-set ---------------------------------------------------------------------------------
+
+TEST(CtlMacSet, UnitTakesTheNewMac_AndTheNextSearchShowsIt)
+{
+    const QString at = QStringLiteral("127.0.44.2");
+    UnitSim sim;
+    ASSERT_TRUE(sim.start({Unit(u'$', QStringLiteral("02:4B:56:00:44:01"), at)}));
+    Ctl ctl;
+    const CtlRun r = ctl.run({QStringLiteral("--target"), at, QStringLiteral("mac-set"), QStringLiteral("--mac"),
+                              QStringLiteral("02:4b:56:00:44:01"), QStringLiteral("--new-mac"),
+                              QStringLiteral("02:4B:56::0a:FF")});
+    ASSERT_EQ(r.exitCode, 0) << Show(r);
+    EXPECT_EQ(r.out.trimmed(), S(10122).trimmed());
+    const CtlRun after = ctl.run(Search("127.0.44.2"));
+    EXPECT_EQ(Macs(after.json()), QStringList{QStringLiteral("02:4B:56:00:0A:FF")}) << Show(after);
+}
+
+TEST(CtlMacSet, OctetOutsideHex_RefusedWithTheDialogsMessage)
+{
+    Ctl ctl;
+    for (const char* next : {"02:4B:56:G1:00:01", "02:4B:56: A:00:01"}) {
+        const CtlRun r = ctl.run({QStringLiteral("--target"), QStringLiteral("127.0.45.2"), QStringLiteral("mac-set"),
+                                  QStringLiteral("--mac"), QStringLiteral("02:4B:56:00:45:01"),
+                                  QStringLiteral("--new-mac"), QLatin1String(next)});
+        EXPECT_EQ(r.exitCode, 2) << next << "\n" << Show(r);
+        EXPECT_EQ(r.err.trimmed(), S(10121).trimmed()) << next;
+    }
+}
+
+} // namespace
+} // namespace korvane::test
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    korvane::ResourcePacks::loadLibrary(0);
+    return RUN_ALL_TESTS();
+}
