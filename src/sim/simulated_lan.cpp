@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <thread>
 
 namespace korvane::sim {
@@ -59,7 +60,7 @@ public:
         if (inbox_.empty() || inbox_.front().due > std::chrono::steady_clock::now())
             return 0;
         const std::vector<std::uint8_t> datagram = std::move(inbox_.front().datagram);
-        inbox_.erase(inbox_.begin());
+        inbox_.pop_front();
         const std::size_t n = std::min(buffer.size(), datagram.size());
         std::copy_n(datagram.begin(), n, buffer.begin());
         return static_cast<int>(n);
@@ -90,7 +91,7 @@ private:
     std::shared_ptr<SimulatedLan> lan_;
     bool open_ = false;
     std::uint16_t bindPort_ = 0;
-    std::vector<SimulatedLan::Delivery> inbox_;
+    std::deque<SimulatedLan::Delivery> inbox_;  // oldest due first
 };
 
 } // namespace
