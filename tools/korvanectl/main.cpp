@@ -2,6 +2,7 @@
 #include "output.h"
 
 #include "column_text.h"
+#include "environment_settings.h"
 #include "ip_set.h"
 #include "mac_set.h"
 #include "message_format.h"
@@ -18,7 +19,6 @@
 #include "wait_loops.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <map>
@@ -150,25 +150,6 @@ std::optional<std::array<std::uint8_t, 6>> ParseMacOption(const std::string& tex
     return mac;
 }
 
-// The family filters the search applies, read from the profile with their defaults. Rook's flag
-// is never read (always off).
-// TODO(korvanectl): switch to the shared ReadEnvironment().familyFilters() once src/app builds it.
-FamilyFilters ReadFamilyFilters()
-{
-    FamilyFilters filters = DefaultFamilyFilters();
-    for (std::size_t i = 0; i < kFamilyCount; ++i) {
-        const auto family = static_cast<Family>(i);
-        if (family == Family::Rook) {
-            filters[i] = false;
-            continue;
-        }
-        filters[i] = ProfileStore::readInt(QStringLiteral("Enviroment"), QLatin1String(FamilyFilterKey(family)),
-                                           filters[i] ? 1 : 0)
-            != 0;
-    }
-    return filters;
-}
-
 // One search as the program runs it; the listed units in list order.
 struct Search {
     std::optional<std::uint32_t> target;
@@ -204,13 +185,11 @@ struct Search {
         auto searchLink = link();
         if (!searchLink->SendTo(destination(), kUnitPort, request))
             return false;
-        const FamilyFilters filters = ReadFamilyFilters();
-        const bool marker = QFileInfo::exists(QLatin1String(kMarkerFileName));
         std::set<std::string> macs;
         WaitHooks hooks;
         hooks.onReply = [&](std::span<const std::uint8_t> datagram) {
             const UnitRecord unit = DecodeSearchReply(datagram);
-            if (!IsModelAdmitted(unit.modelCode, filters, marker))
+            if (!IsModelShown(unit.modelCode))
                 return;
             if (!macs.insert(FormatMac(unit.macAddress)).second)
                 return;
@@ -521,7 +500,9 @@ int main(int argc, char** argv)
     if (options.command.empty())
         return Usage("no command given");
 
-    ResourcePacks::loadLibrary(options.language.value_or(ProfileStore::read(keys::kLanguage)));
+    // As the program starts: the environment (family filters) once, then the language library.
+    LoadEnvironment();
+    ResourcePacks::loadLibrary(options.language.value_or(AppEnvironment().language));
 
     if (options.command == "search")
         return RunSearchCommand(options);
