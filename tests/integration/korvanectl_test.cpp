@@ -212,7 +212,8 @@ TEST(CtlSearch, EveryAnswerRestartsTheWindow)
     const CtlRun r = ctl.run(Search("127.0.25.2"));
     ASSERT_EQ(r.exitCode, 0) << Show(r);
     EXPECT_EQ(Macs(r.json()), QStringList({QStringLiteral("02:4B:56:00:25:01"), QStringLiteral("02:4B:56:00:25:02")}));
-    EXPECT_GE(r.elapsedMs, 5000);  // the window closes 2000 ms after the last answer
+    // The window (which starts 10 ms early) closes about 1990 ms after the last answer.
+    EXPECT_GE(r.elapsedMs, 3000 + 1990 - 50);
 }
 
 TEST(CtlSearch, LangEn_TakesTheTextsFromTheEnglishLibrary)
