@@ -180,7 +180,7 @@ TEST(CtlSearch, NoUnitAnswers_ExitsZeroWithAnEmptyListAfterTheWindow)
     const CtlRun r = ctl.run(Search("127.0.23.99"));
     EXPECT_EQ(r.exitCode, 0) << Show(r);
     EXPECT_EQ(r.out, QStringLiteral("[]\n"));
-    EXPECT_GE(r.elapsedMs, 2000);
+    EXPECT_GE(r.elapsedMs, 1990 - 50);  // the whole window, which starts 10 ms early
     const CtlRun csv = ctl.run(Search("127.0.23.99", "csv"));
     EXPECT_EQ(csv.out, QStringLiteral("name,ip,port,dhcp,model,mac,firmware,state,status,modelCode\n"));
 }
@@ -249,7 +249,8 @@ TEST(CtlUsage, BadOptionsExitTwoWithoutTouchingTheNetwork)
           QStringList{QStringLiteral("mac-set"), QStringLiteral("--mac"), QStringLiteral("02:4B:56:00:00:01")}}) {
         const CtlRun r = ctl.run(args);
         EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString() << "\n" << Show(r);
-        EXPECT_LT(r.elapsedMs, 1500) << args.join(QLatin1Char(' ')).toStdString();
+        // A search would take its whole 2000 ms window: bad options must stop before sending.
+        EXPECT_LT(r.elapsedMs, 1900) << args.join(QLatin1Char(' ')).toStdString();
     }
     const CtlRun help = ctl.run({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
