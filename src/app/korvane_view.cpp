@@ -31,6 +31,9 @@ constexpr int kColumnKeyNumbers[kListColumnCount] = {1, 2, 9, 3, 4, 5, 6, 7, 8};
 constexpr int kIpColumn = static_cast<int>(Column::IpAddress);
 
 const QString kSettings = QStringLiteral("Settings");
+
+// The view whose status bar and cursor the wait hooks of the command runtime serve.
+const CKorvaneView* g_hookOwner = nullptr;
 const QString kOpenApp = QStringLiteral("OpenApp");
 
 QString widthKey(int logical)
@@ -94,6 +97,9 @@ CKorvaneView::CKorvaneView(CKorvaneDoc* doc, QWidget* parent)
 CKorvaneView::~CKorvaneView()
 {
     OnDestroy();
+    if (g_hookOwner != this)
+        return;
+    g_hookOwner = nullptr;
     CommandRuntime& rt = Runtime();
     rt.progress = nullptr;
     rt.setBusy = nullptr;
@@ -102,6 +108,7 @@ CKorvaneView::~CKorvaneView()
 
 void CKorvaneView::installWaitHooks()
 {
+    g_hookOwner = this;
     CommandRuntime& rt = Runtime();
     rt.progress = [this](int position) {
         if (showProgress)
