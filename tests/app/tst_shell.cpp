@@ -278,8 +278,9 @@ private Q_SLOTS:
             buttons << (a->isSeparator() ? 0 : CommandRouter::commandOf(a));
         QCOMPARE(buttons, (QList<int>{32779, 0, 32772, 32773, 57664}));
         QCOMPARE(frame->toolBar()->iconSize(), QSize(32, 32));
+        // The images are drawn from SVG: a missing SVG image plugin leaves blank buttons.
         for (QAction* a : frame->toolBar()->actions())
-            QVERIFY(a->isSeparator() || !a->icon().isNull());
+            QVERIFY(a->isSeparator() || !a->icon().pixmap(32, 32).isNull());
         QCOMPARE(frame->windowTitle(), QStringLiteral("Korvane"));
     }
 
