@@ -197,6 +197,20 @@ TEST(CtlSearch, WithoutTarget_UsesTheProfilesSearchAddressWhileUseCheckFlagIsSet
     EXPECT_EQ(Macs(r.json()), QStringList{QStringLiteral("02:4B:56:00:24:01")});
 }
 
+TEST(CtlSearch, NamesAreReadInTheProfilesCodePage)
+{
+    UnitSim sim;
+    ASSERT_TRUE(sim.start({Unit(u'%', QStringLiteral("02:4B:56:00:27:01"), QStringLiteral("127.0.27.2"),
+                                Keys({{"name", QStringLiteral("ライン1")}}))},
+                          QStringLiteral("CP932")));
+    Ctl ctl;
+    ctl.setProfile("Settings", "CodePage", QStringLiteral("CP932"));
+    const CtlRun r = ctl.run(Search("127.0.27.2"));
+    ASSERT_EQ(r.exitCode, 0) << Show(r);
+    ASSERT_EQ(r.json().size(), 1) << Show(r);
+    EXPECT_EQ(r.json()[0][QStringLiteral("name")].toString(), QStringLiteral("ライン1"));
+}
+
 TEST(CtlSearch, EveryAnswerRestartsTheWindow)
 {
     const QString at = QStringLiteral("127.0.25.2");
@@ -481,6 +495,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // Nothing here may touch the user's real profile; each Ctl points the store at its own folder.
+    QTemporaryDir profile;
+    korvane::ProfileStore::useFolder(profile.path());
     korvane::ResourcePacks::loadLibrary(0);
     return RUN_ALL_TESTS();
 }

@@ -7,6 +7,8 @@
 #
 # Exit 77 (ctest SKIP_RETURN_CODE) only when namespaces cannot be created here.
 set -u
+# A system locale that is not Japanese: unit names travel in CP1252.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
 ctl=$1
 unitsim=$2
 ns_a=kvtest-a-$$

@@ -45,7 +45,7 @@ public:
     ~UnitSim() { stop(); }
 
     // Starts on the units' own addresses and returns once it printed "ready".
-    ::testing::AssertionResult start(const QJsonArray& units, int maxSeconds = 120)
+    ::testing::AssertionResult start(const QJsonArray& units, const QString& codePage = {}, int maxSeconds = 120)
     {
         if (!dir_.isValid())
             return ::testing::AssertionFailure() << "no temporary folder";
@@ -55,6 +55,8 @@ public:
             return ::testing::AssertionFailure() << "cannot write the fleet file";
         QJsonObject root;
         root[QStringLiteral("units")] = units;
+        if (!codePage.isEmpty())
+            root[QStringLiteral("codePage")] = codePage;
         file.write(QJsonDocument(root).toJson());
         file.close();
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -136,6 +138,9 @@ public:
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.path());
+        // A system locale that is not Japanese: names travel in CP1252 unless the profile says else.
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(workDir());
         QElapsedTimer timer;

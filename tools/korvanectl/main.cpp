@@ -16,6 +16,7 @@
 #include "unit_command.h"
 #include "unit_link.h"
 #include "unit_protocol.h"
+#include "wire_code_page.h"
 #include "wait_loops.h"
 
 #include <QCoreApplication>
@@ -500,8 +501,10 @@ int main(int argc, char** argv)
     if (options.command.empty())
         return Usage("no command given");
 
-    // As the program starts: the environment (family filters) once, then the language library.
+    // As the program starts: the environment (family filters) once, the code page of the names
+    // on the wire, then the language library.
     LoadEnvironment();
+    ApplyWireCodePage();
     ResourcePacks::loadLibrary(options.language.value_or(AppEnvironment().language));
 
     if (options.command == "search")
