@@ -73,7 +73,7 @@ JSON
 
 # korvane-unitsim says "ready" once bound; read it through a FIFO with a time limit.
 mkfifo "$work/sim.out"
-ip netns exec "$ns_b" "$unitsim" --fleet "$work/fleet.json" --bind 0.0.0.0 --max-seconds 60 --verbose \
+ip netns exec "$ns_b" "$unitsim" --fleet "$work/fleet.json" --bind 0.0.0.0 --allow-lan --max-seconds 60 --verbose \
     >"$work/sim.out" 2>"$work/sim.err" &
 sim_pid=$!
 exec 3<"$work/sim.out"

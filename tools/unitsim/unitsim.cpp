@@ -46,12 +46,17 @@ void Usage(std::FILE* to)
 {
     std::fputs("usage: korvane-unitsim --fleet FILE [--bind-each | --bind ADDR] [--port N] [--max-seconds N]\n"
                "                       [--verbose]\n"
+               "       korvane-unitsim --print-demo-fleet\n"
                "  --fleet FILE      the units (JSON fleet file)\n"
                "  --bind-each       one socket per unit address, e.g. 127.0.0.2:9090 (default)\n"
-               "  --bind ADDR       one socket on ADDR for all units (0.0.0.0 inside a namespace)\n"
+               "  --bind ADDR       one socket on ADDR for all units; an address outside 127.0.0.0/8\n"
+               "                    (0.0.0.0 inside a private network namespace) needs --allow-lan\n"
+               "  --allow-lan       answer on a non-loopback address: only inside a test namespace\n"
                "  --port N          UDP port (default 9090)\n"
                "  --max-seconds N   stop by itself after N seconds (default 600)\n"
-               "  --verbose         one line per request on stderr\n",
+               "  --verbose         one line per request on stderr\n"
+               "  --print-demo-fleet  print the fleet of `korvane --demo` (one unit per model code) as a\n"
+               "                    fleet file to start from\n",
                to);
 }
 
@@ -115,6 +120,7 @@ int main(int argc, char** argv)
     long port = 9090;
     long maxSeconds = 600;
     bool verbose = false;
+    bool allowLan = false;
 
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -142,8 +148,14 @@ int main(int argc, char** argv)
                 std::fputs("korvane-unitsim: --max-seconds takes 1..86400\n", stderr);
                 return 2;
             }
+        } else if (a == "--allow-lan") {
+            allowLan = true;
         } else if (a == "--verbose") {
             verbose = true;
+        } else if (a == "--print-demo-fleet") {
+            const QByteArray json = korvane::sim::FleetToJson(korvane::sim::DemoFleet());
+            std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+            return 0;
         } else if (a == "--help" || a == "-h") {
             Usage(stdout);
             return 0;
@@ -181,6 +193,12 @@ int main(int argc, char** argv)
         std::uint32_t address = 0;
         if (!korvane::sim::ParseIpText(bindText, address)) {
             std::fprintf(stderr, "korvane-unitsim: --bind takes a dotted IPv4 address\n");
+            return 2;
+        }
+        // Simulated units must not answer a real network by accident.
+        if ((address >> 24) != 127 && !allowLan) {
+            std::fprintf(stderr, "korvane-unitsim: --bind %s is not a loopback address; add --allow-lan "
+                                 "only inside a private network namespace\n", bindText.c_str());
             return 2;
         }
         addresses.push_back(address);
