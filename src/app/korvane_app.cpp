@@ -13,6 +13,7 @@
 #include "simulated_lan.h"
 #include "text_codec.h"
 #include "unit_command.h"
+#include "wire_code_page.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -76,7 +77,7 @@ bool CKorvaneApp::InitInstance()
 
     const QLocale systemLocale = m_options.systemLocale.value_or(QLocale::system());
     // Names and passwords travel in the system's code page.
-    SetWireCodePage(IsJapaneseLocale(systemLocale) ? kJapaneseWireCodePage : kDefaultWireCodePage);
+    ApplyWireCodePage(systemLocale);
 
     InitCurrentFolder(QCoreApplication::applicationDirPath());
     LoadEnvironment();

@@ -1,5 +1,6 @@
 #include "wire_code_page.h"
 
+#include "language_choice.h"
 #include "profile_store.h"
 #include "text_codec.h"
 
@@ -13,7 +14,7 @@ QString ChooseWireCodePage(const QLocale& system)
     const QString configured = ProfileStore::read(kCodePage).trimmed();
     if (!configured.isEmpty())
         return configured;
-    return system.language() == QLocale::Japanese ? QStringLiteral("CP932") : QStringLiteral("CP1252");
+    return QLatin1String(IsJapaneseLocale(system) ? kJapaneseWireCodePage : kDefaultWireCodePage);
 }
 
 void ApplyWireCodePage(const QLocale& system)

@@ -90,6 +90,12 @@ QJsonValue translateMenu(const QJsonValue& v, Translator& tr)
     }
     if (v.isObject()) {
         QJsonObject o = v.toObject();
+        if (!o.contains(QStringLiteral("text")) && !o.contains(QStringLiteral("items"))) {
+            // The table of menus itself: {"128": [popup, ...], ...}
+            for (auto it = o.begin(); it != o.end(); ++it)
+                it.value() = translateMenu(it.value(), tr);
+            return o;
+        }
         if (o.contains(QStringLiteral("text")))
             o.insert(QStringLiteral("text"), tr(o.value(QStringLiteral("text")).toString()));
         if (o.contains(QStringLiteral("items")))
