@@ -33,13 +33,6 @@ bool RunDialog(CKorvaneDialog& dialog)
     return result == QDialog::Accepted;
 }
 
-void SendAndReport(const std::vector<std::uint8_t>& request)
-{
-    const std::unique_ptr<UnitLink> link = MakeUnitLink();
-    if (link->SendTo(CurrentTargetAddress(), kUnitPort, request))
-        WaitReply(*link, request[1]);
-}
-
 } // namespace
 
 void SetDialogRun(DialogRun run)
@@ -53,22 +46,26 @@ void OnIpAddressSetting(const UnitRecord* selected, QWidget* parent)
         ShowMessage(kSelectUnitMessage, MessageKind::Error);
         return;
     }
-    const std::unique_ptr<CIpSetFamilyDlg> dialog = MakeIpSetDialog(*selected, parent);
+    // The command works on its own copy: the list may be refilled while the dialog is open.
+    const UnitRecord unit = *selected;
+    const std::unique_ptr<CIpSetFamilyDlg> dialog = MakeIpSetDialog(unit, parent);
     if (!RunDialog(*dialog))
         return;
     const bool useCheckFlag = ProfileStore::read(keys::kUseCheckFlag) != 0;
-    SendAndReport(BuildIpSetRequest(*selected, dialog->values(), useCheckFlag));
+    SendAndWait(BuildIpSetRequest(unit, dialog->values(), useCheckFlag), CurrentTargetAddress());
 }
 
 void OnMacAddressSetting(const UnitRecord* selected, QWidget* parent)
 {
     if (!selected)
         return;
-    CMacDlg dialog(*selected, parent);
+    const UnitRecord unit = *selected;
+    CMacDlg dialog(unit, parent);
     if (!RunDialog(dialog))
         return;
-    SendAndReport(BuildMacSetRequest(selected->macAddress, dialog.address(), UnitAccessText(AccessText::MacUser),
-                                     UnitAccessText(AccessText::MacPassword)));
+    SendAndWait(BuildMacSetRequest(unit.macAddress, dialog.address(), UnitAccessText(AccessText::MacUser),
+                                   UnitAccessText(AccessText::MacPassword)),
+                CurrentTargetAddress());
 }
 
 } // namespace korvane
