@@ -77,19 +77,19 @@ std::string FormatWithNumber(std::string_view format, long long value)
         }
         // %[flags][width][.precision]conversion
         std::size_t j = i + 1;
-        std::string spec = "%";
+        std::string placeholder = "%";
         while (j < format.size() && std::string_view("-+ #0").find(format[j]) != std::string_view::npos)
-            spec.push_back(format[j++]);
+            placeholder.push_back(format[j++]);
         std::size_t digits = 0;
         while (j < format.size() && format[j] >= '0' && format[j] <= '9' && digits < 2) {
-            spec.push_back(format[j++]);
+            placeholder.push_back(format[j++]);
             ++digits;
         }
         if (j < format.size() && format[j] == '.') {
-            spec.push_back(format[j++]);
+            placeholder.push_back(format[j++]);
             digits = 0;
             while (j < format.size() && format[j] >= '0' && format[j] <= '9' && digits < 2) {
-                spec.push_back(format[j++]);
+                placeholder.push_back(format[j++]);
                 ++digits;
             }
         }
@@ -100,14 +100,14 @@ std::string FormatWithNumber(std::string_view format, long long value)
             out.push_back(c); // not ours to fill: leave it as written
             continue;
         }
-        spec += "ll";
-        spec.push_back(conv);
+        placeholder += "ll";
+        placeholder.push_back(conv);
         char buffer[128];
         int n = 0;
         if (conv == 'd' || conv == 'i')
-            n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+            n = std::snprintf(buffer, sizeof buffer, placeholder.c_str(), value);
         else
-            n = std::snprintf(buffer, sizeof buffer, spec.c_str(),
+            n = std::snprintf(buffer, sizeof buffer, placeholder.c_str(),
                               static_cast<unsigned long long>(value));
         if (n > 0)
             out.append(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
