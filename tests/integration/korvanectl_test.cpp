@@ -230,6 +230,26 @@ TEST(CtlSearch, EveryAnswerRestartsTheWindow)
     EXPECT_GE(r.elapsedMs, 3000 + 1990 - 50);
 }
 
+// A unit name is whatever a device on the LAN sends: its control characters (here an escape
+// sequence that would clear the screen, and a carriage return) never reach the terminal raw.
+TEST(CtlSearch, Table_ShowsControlCharactersOfANameAsReplacements_JsonKeepsThem)
+{
+    UnitSim sim;
+    ASSERT_TRUE(sim.start({Unit(u'%', QStringLiteral("02:4B:56:00:28:01"), QStringLiteral("127.0.28.2"),
+                                Keys({{"name", QStringLiteral("A\u001B[2J\rB")}}))}));
+    Ctl ctl;
+    const CtlRun table = ctl.run(Search("127.0.28.2", "table"));
+    ASSERT_EQ(table.exitCode, 0) << Show(table);
+    EXPECT_FALSE(table.out.contains(QChar(0x1B))) << Show(table);
+    EXPECT_FALSE(table.out.contains(QLatin1Char('\r'))) << Show(table);
+    EXPECT_TRUE(table.out.contains(QStringLiteral("A\uFFFD[2J\uFFFDB"))) << Show(table);
+
+    const CtlRun json = ctl.run(Search("127.0.28.2"));
+    ASSERT_EQ(json.exitCode, 0) << Show(json);
+    ASSERT_EQ(json.json().size(), 1) << Show(json);
+    EXPECT_EQ(json.json()[0][QStringLiteral("name")].toString(), QStringLiteral("A\u001B[2J\rB"));
+}
+
 TEST(CtlSearch, LangEn_TakesTheTextsFromTheEnglishLibrary)
 {
     UnitSim sim;

@@ -1,5 +1,6 @@
 #include "output.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace korvanectl {
@@ -66,6 +67,28 @@ std::string CsvField(const std::string& text)
     return out + "\"";
 }
 
+// Unit names come from any device on the LAN: a control character in one (an escape sequence,
+// a carriage return) must not reach the terminal, where it could rewrite what the table shows.
+// The table shows U+FFFD in its place; json and csv keep the text as the unit sent it.
+std::string TerminalSafe(const std::string& utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t start = i;
+        const char32_t c = NextCodePoint(utf8, i);
+        // Also a control byte swallowed by a malformed sequence.
+        const bool controlByte = std::any_of(utf8.begin() + static_cast<std::ptrdiff_t>(start),
+                                             utf8.begin() + static_cast<std::ptrdiff_t>(i),
+                                             [](char b) { return static_cast<unsigned char>(b) < 0x20 || b == 0x7F; });
+        if (controlByte || c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F))
+            out += "\xEF\xBF\xBD";
+        else
+            out.append(utf8, start, i - start);
+    }
+    return out;
+}
+
 } // namespace
 
 std::size_t DisplayWidth(const std::string& utf8)
@@ -78,11 +101,24 @@ std::size_t DisplayWidth(const std::string& utf8)
 
 std::string FormatTable(const std::vector<UnitRow>& rows, const std::array<std::string, kColumnCount>& headers)
 {
+    using Cells = std::array<std::string, kColumnCount>;
+    auto safe = [](const Cells& cells) {
+        Cells out;
+        for (std::size_t c = 0; c < kColumnCount; ++c)
+            out[c] = TerminalSafe(cells[c]);
+        return out;
+    };
+    const Cells safeHeaders = safe(headers);
+    std::vector<Cells> safeRows;
+    safeRows.reserve(rows.size());
+    for (const UnitRow& row : rows)
+        safeRows.push_back(safe(row.texts));
+
     std::array<std::size_t, kColumnCount> widths{};
     for (std::size_t c = 0; c < kColumnCount; ++c) {
-        widths[c] = DisplayWidth(headers[c]);
-        for (const UnitRow& row : rows)
-            widths[c] = std::max(widths[c], DisplayWidth(row.texts[c]));
+        widths[c] = DisplayWidth(safeHeaders[c]);
+        for (const Cells& row : safeRows)
+            widths[c] = std::max(widths[c], DisplayWidth(row[c]));
     }
     auto line = [&](const std::array<std::string, kColumnCount>& cells) {
         std::string out;
@@ -94,9 +130,9 @@ std::string FormatTable(const std::vector<UnitRow>& rows, const std::array<std::
         // Trailing spaces of the last column are part of its text; only padding is never added.
         return out + "\n";
     };
-    std::string out = line(headers);
-    for (const UnitRow& row : rows)
-        out += line(row.texts);
+    std::string out = line(safeHeaders);
+    for (const Cells& row : safeRows)
+        out += line(row);
     return out;
 }
 
