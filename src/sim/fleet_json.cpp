@@ -47,6 +47,9 @@ public:
             n = v.toBool() ? 1 : 0;
         } else if (v.isDouble()) {
             const double d = v.toDouble();
+            // Range first: converting a double outside long long is undefined.
+            if (d < static_cast<double>(lo) || d > static_cast<double>(hi))
+                return fail(key, u"is out of range %1..%2"_s.arg(lo).arg(hi));
             n = static_cast<long long>(d);
             if (static_cast<double>(n) != d)
                 return fail(key, u"is not a whole number"_s);
@@ -94,8 +97,10 @@ public:
             list.append(v);
         out.clear();
         for (const QJsonValue& item : list) {
-            const double d = item.isString() ? item.toString().toInt(nullptr, 0) : item.toDouble(-1);
-            if (d < 0 || d > 255 || static_cast<int>(d) != d)
+            // A text that is no number is refused, not read as 0.
+            bool good = true;
+            const double d = item.isString() ? item.toString().toInt(&good, 0) : item.toDouble(-1);
+            if (!good || d < 0 || d > 255 || static_cast<int>(d) != d)
                 return fail(key, u"holds a value that is not a byte"_s);
             out.push_back(static_cast<std::uint8_t>(d));
         }

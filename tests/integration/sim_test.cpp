@@ -496,6 +496,11 @@ TEST(FleetFile, RefusesMisspeltKeysAndBadValues)
         {R"({"units": [{"modelCode": "%", "mac": "02:4B:56:00:00:01", "ip": "10.0.0.256"}]})", "ip"},
         {R"({"units": [{"modelCode": "%", "mac": "02:4B:56:00:00:01", "port1": 70000}]})", "port1"},
         {R"({"units": [{"modelCode": "%", "mac": "02:4B:56:00:00:01", "firmware": [1, 2, 3]}]})", "firmware"},
+        {R"({"units": [{"modelCode": "%", "mac": "02:4B:56:00:00:01", "faults": {"results": ["seven"]}}]})",
+         "results"},
+        {R"({"units": [{"modelCode": "%", "mac": "02:4B:56:00:00:01", "firmware": ["x", 2, 3, 4]}]})", "firmware"},
+        {R"({"units": [{"modelCode": "%", "mac": "02:4B:56:00:00:01", "faults": {"delayMs": 1e300}}]})", "delayMs"},
+        {R"({"units": [{"modelCode": "%", "mac": "02:4B:56:00:00:01", "status": -1e30}]})", "status"},
         {R"({"codePage": "NOPE", "units": []})", "NOPE"},
         {R"([1, 2])", "units"},
     };
