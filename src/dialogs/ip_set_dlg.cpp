@@ -145,6 +145,9 @@ void CIpSetFamilyDlg::onInitDialog()
             if (m_unit.modelCode == model::kCorvo && m_unit.firmwareVersion == std::array<std::uint8_t, 2>{1, 0}) {
                 manual->setChecked(true);
                 automatic->setEnabled(false);
+                // Such a unit that still reports DHCP on would otherwise open with the manual
+                // choice checked and its address fields greyed out, with no radio left to
+                // click: the fields follow the choice that is shown.
                 setAddressesEnabled(true);
             }
             break;
