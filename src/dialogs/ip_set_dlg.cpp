@@ -15,14 +15,6 @@ namespace korvane {
 
 namespace {
 
-// How the DHCP radios open, beyond "as the unit reports it" (Rook's manual start is family
-// data: IpSetFamilyInfo::startsManual).
-enum class DhcpOpening {
-    FromUnit,
-    NoAutoForFirstCorvo,  // a Corvo ET5 with firmware 1.0 cannot run DHCP
-    NoAutoUnlessOn,       // a ZM-Q2 on a fixed address cannot be switched to DHCP from here
-};
-
 constexpr int kPasswordLimit = 16;
 
 } // namespace
@@ -36,7 +28,6 @@ struct IpSetTemplate {
     int autoRadio;      // "IPアドレスを自動的に取得する"
     int manualRadio;    // "次のIPアドレスを使用する"
     int portEdit;
-    DhcpOpening opening;
 };
 
 namespace {
@@ -46,20 +37,20 @@ constexpr std::array<int, 3> kPanelAddresses{1002, 1003, 1004};
 constexpr std::array<int, 3> kConverterAddresses{1086, 1087, 1088};
 
 constexpr IpSetTemplate kTemplates[] = {
-    {142, 1009, 0, kFamilyAddresses, 1113, 1112, 0, DhcpOpening::NoAutoForFirstCorvo},
-    {174, 1009, 0, kFamilyAddresses, 1113, 1112, 0, DhcpOpening::NoAutoUnlessOn},
-    {181, 1009, 0, kFamilyAddresses, 1113, 1112, 0, DhcpOpening::FromUnit},
-    {184, 1009, 0, kFamilyAddresses, 1113, 1112, 0, DhcpOpening::FromUnit},
-    {185, 1009, 0, kFamilyAddresses, 1113, 1112, 0, DhcpOpening::FromUnit},
-    {186, 1009, 0, kFamilyAddresses, 1113, 1112, 0, DhcpOpening::FromUnit},
-    {190, 1009, 0, kFamilyAddresses, 1113, 1112, 1048, DhcpOpening::FromUnit},
-    {191, 1009, 0, kFamilyAddresses, 1113, 1112, 0, DhcpOpening::FromUnit},
-    {192, 1009, 0, kFamilyAddresses, 1113, 1112, 0, DhcpOpening::FromUnit},
-    {194, 1009, 0, kFamilyAddresses, 1113, 1112, 0, DhcpOpening::FromUnit},
-    {130, 1009, 0, kPanelAddresses, 0, 0, 1048, DhcpOpening::FromUnit},
-    {157, 1089, 0, kConverterAddresses, 0, 0, 0, DhcpOpening::FromUnit},
-    {148, 1009, 1008, kPanelAddresses, 1000, 1005, 0, DhcpOpening::FromUnit},
-    {170, 1009, 1008, kPanelAddresses, 1000, 1005, 0, DhcpOpening::FromUnit},
+    {142, 1009, 0, kFamilyAddresses, 1113, 1112, 0},
+    {174, 1009, 0, kFamilyAddresses, 1113, 1112, 0},
+    {181, 1009, 0, kFamilyAddresses, 1113, 1112, 0},
+    {184, 1009, 0, kFamilyAddresses, 1113, 1112, 0},
+    {185, 1009, 0, kFamilyAddresses, 1113, 1112, 0},
+    {186, 1009, 0, kFamilyAddresses, 1113, 1112, 0},
+    {190, 1009, 0, kFamilyAddresses, 1113, 1112, 1048},
+    {191, 1009, 0, kFamilyAddresses, 1113, 1112, 0},
+    {192, 1009, 0, kFamilyAddresses, 1113, 1112, 0},
+    {194, 1009, 0, kFamilyAddresses, 1113, 1112, 0},
+    {130, 1009, 0, kPanelAddresses, 0, 0, 1048},
+    {157, 1089, 0, kConverterAddresses, 0, 0, 0},
+    {148, 1009, 1008, kPanelAddresses, 1000, 1005, 0},
+    {170, 1009, 1008, kPanelAddresses, 1000, 1005, 0},
 };
 
 const IpSetTemplate* FindTemplate(int templateId)
@@ -138,23 +129,14 @@ void CIpSetFamilyDlg::onInitDialog()
         auto* manual = control<QRadioButton>(m_row->manualRadio);
         (m_values.dhcp ? automatic : manual)->setChecked(true);
         setAddressesEnabled(!m_values.dhcp);
-        switch (m_row->opening) {
-        case DhcpOpening::FromUnit:
-            break;
-        case DhcpOpening::NoAutoForFirstCorvo:
-            if (m_unit.modelCode == model::kCorvo && m_unit.firmwareVersion == std::array<std::uint8_t, 2>{1, 0}) {
+        if (!CanChooseDhcp(m_unit)) {
+            automatic->setEnabled(false);
+            // A unit that cannot run DHCP but still reports it on opens on the manual choice,
+            // its address fields enabled: the fields follow the choice that is shown.
+            if (m_values.dhcp) {
                 manual->setChecked(true);
-                automatic->setEnabled(false);
-                // Such a unit that still reports DHCP on would otherwise open with the manual
-                // choice checked and its address fields greyed out, with no radio left to
-                // click: the fields follow the choice that is shown.
                 setAddressesEnabled(true);
             }
-            break;
-        case DhcpOpening::NoAutoUnlessOn:
-            if (m_unit.dhcp == 0)
-                automatic->setEnabled(false);
-            break;
         }
         if (m_family.startsManual) {
             // Rook opens on the manual choice with the addresses locked until a radio is clicked.

@@ -139,6 +139,15 @@ std::vector<std::uint8_t> BuildIpSetRequest(const UnitRecord& unit, const IpSetV
     return out;
 }
 
+bool CanChooseDhcp(const UnitRecord& unit) noexcept
+{
+    if (!IpSetFamilyFor(unit.modelCode).hasDhcpChoice)
+        return false;
+    if (unit.modelCode == model::kCorvo && unit.firmwareVersion[0] == 1 && unit.firmwareVersion[1] == 0)
+        return false;
+    return !(unit.modelCode == model::kZmQ2 && unit.dhcp == 0);
+}
+
 bool IsIpSetEnabled(const UnitRecord& unit) noexcept
 {
     const std::uint8_t code = unit.modelCode;

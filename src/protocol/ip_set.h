@@ -70,6 +70,11 @@ std::uint8_t IpSetDirectedByte(std::uint8_t modelCode, bool useCheckFlag) noexce
 // password presets, the fixed-password families their access text, from `access`.
 IpSetValues InitialIpSetValues(const UnitRecord& unit, const AccessTextLookup& access);
 
+// Whether this unit may be switched to an automatic address: its family has the choice, and
+// it is neither a Corvo ET5 on firmware 1.0 (no DHCP at all) nor a ZM-Q2 on a fixed address
+// (switched to DHCP only with its own tool).
+bool CanChooseDhcp(const UnitRecord& unit) noexcept;
+
 // The whole datagram 88 41 directed MAC texts DHCP [address mask gateway [port 00 00]].
 // The first text is "Ferro9" for 0x60 whatever values.firstText says; the second text is
 // empty for the families that send none; the DHCP byte is 0 for families without the choice.

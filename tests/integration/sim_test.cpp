@@ -35,8 +35,11 @@ Bytes B(std::initializer_list<int> values)
 
 Bytes Text(const std::string& s)
 {
-    Bytes out{static_cast<std::uint8_t>(s.size())};
-    out.insert(out.end(), s.begin(), s.end());
+    Bytes out;
+    out.reserve(s.size() + 1);
+    out.push_back(static_cast<std::uint8_t>(s.size()));
+    for (const char c : s)
+        out.push_back(static_cast<std::uint8_t>(c));
     return out;
 }
 

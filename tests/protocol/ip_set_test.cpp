@@ -271,6 +271,33 @@ INSTANTIATE_TEST_SUITE_P(Rule, IpSetEnabled, testing::Values(
     EnableCase{"Slash", 0x2F, 0, 0, true}),
     test::CaseName{});
 
+TEST(CanChooseDhcp, OnlyFamiliesWithTheChoiceAndUnitsThatCanRunIt)
+{
+    struct Case {
+        std::uint8_t code;
+        std::uint8_t dhcp;
+        std::array<std::uint8_t, 2> firmware;
+        bool expected;
+    };
+    const Case cases[] = {
+        {0x25, 0, {1, 0}, false},  // Corvo ET5 on firmware 1.0: no DHCP
+        {0x25, 1, {1, 0}, false},  //   ... even when it reports DHCP on
+        {0x25, 0, {1, 1}, true},   // Corvo ET5 on 1.1
+        {0x2D, 0, {1, 0}, true},   // Bream ET5 on 1.0: the rule is the Corvo's alone
+        {0x54, 0, {1, 0}, false},  // ZM-Q2 on a fixed address
+        {0x54, 1, {1, 0}, true},   // ZM-Q2 on DHCP may go back and forth
+        {0x26, 1, {1, 0}, false},  // VXQ8: no choice in its dialog
+        {0x40, 0, {1, 0}, false},  // signal converter: no choice
+        {0x24, 0, {1, 0}, true},   // Skein
+        {0x5E, 0, {1, 0}, true},   // Rook
+    };
+    for (const Case& c : cases) {
+        UnitRecord u = Unit(c.code, c.dhcp);
+        u.firmwareVersion = c.firmware;
+        EXPECT_EQ(CanChooseDhcp(u), c.expected) << "model 0x" << std::hex << int(c.code) << " dhcp " << int(c.dhcp);
+    }
+}
+
 TEST(FirmwareUpdateEnabled, DisabledForTheFamiliesWithoutIt)
 {
     const std::string disabled = "0123456789:.QXY[\\]f`";

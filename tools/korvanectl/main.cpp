@@ -363,10 +363,7 @@ int RunIpSet(const Options& o)
         if (!family.hasDhcpChoice)
             return Usage("--dhcp: this family's dialog has no automatic address choice");
         // Units that cannot be switched to DHCP: their dialog disables the automatic choice.
-        const bool corvoFirmware10 = unit.modelCode == model::kCorvo && unit.firmwareVersion[0] == 1
-            && unit.firmwareVersion[1] == 0;
-        const bool zmWithoutDhcp = unit.modelCode == model::kZmQ2 && unit.dhcp == 0;
-        if (corvoFirmware10 || zmWithoutDhcp)
+        if (!CanChooseDhcp(unit))
             return Usage("--dhcp: this unit cannot be switched to an automatic address");
         values.dhcp = true;
     } else if (manual) {
