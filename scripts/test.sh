@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Korvane and runs every test: the pure core under AddressSanitizer and
-# UndefinedBehaviorSanitizer, each fuzz target briefly, then the whole suite (unit, GUI under
+# UndefinedBehaviorSanitizer, each fuzz target briefly, a check that every package the builds and
+# tests use comes from scripts/install-deps.sh, then the whole suite (unit, GUI under
 # the offscreen platform, real-UDP integration against korvane-unitsim, network namespaces).
 # The last lines are ctest's summary.
 set -euo pipefail
@@ -28,7 +29,12 @@ for target in build-fuzz/bin/fuzz_*; do
   rm -rf "$work"
 done
 
-echo "== full suite"
+echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
+
+echo "== dependencies"
+bash scripts/check-deps.sh build-asan build-fuzz build
+
+echo "== full suite"
 ctest --test-dir build --output-on-failure -j2
