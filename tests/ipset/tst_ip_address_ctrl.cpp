@@ -3,7 +3,7 @@
 // engineer types; the address the dialog hands back on OK (what goes into the request or the
 // profile) must be the address typed, never one made up by the control's field moves.
 //
-// Key script: characters are typed as they are, except
+// Key script: characters are typed as they are (a tab is the Tab key), except
 //   '<' Backspace   '{' Left arrow   '}' Right arrow   '^' Ctrl+V (pastes the row's clipboard)
 #include "ipset_fixture.h"
 
@@ -150,6 +150,7 @@ void TestIpAddressCtrl::typingTable()
     QTest::newRow("backspace back into the previous field") << 0 << "" << 0 << "10.2<<<1.5.6.7" << none << "11.5.6.7";
     QTest::newRow("backspace over an auto-moved field") << 0 << "" << 0 << "192<<9.168.0.50" << none << "199.168.0.50";
     QTest::newRow("typing on from a later field") << 0 << "192.168.0.12" << 2 << "1.20" << none << "192.168.1.20";
+    QTest::newRow("Tab selects the next field, typing replaces it") << 0 << "192.168.0.12" << 0 << "10\t\t5\t020" << none << "10.168.5.20";
     QTest::newRow("a digit into a full field goes on to the next") << 0 << "192.168.0.12" << 0 << "}5.0.7" << none << "192.5.0.7";
     QTest::newRow("paste a whole address into the third field") << 0 << "192.168.0.12" << 2 << "^" << "10.0.0.5" << "10.0.0.5";
     QTest::newRow("paste a whole address into the first field") << 0 << "" << 0 << "^" << " 172.16.4.9\n" << "172.16.4.9";
