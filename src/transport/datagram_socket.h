@@ -23,6 +23,8 @@ public:
 
     // address in host order. True when the datagram was handed to the network.
     virtual bool sendTo(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> datagram) = 0;
+    // The system's error number of the last sendTo that returned false; 0 when it has none to tell.
+    virtual int lastSendError() const { return 0; }
 
     // Bytes of one datagram (a longer one is cut to the buffer size), 0 when none waits,
     // -1 on an error (errorCode := the system's error number).

@@ -56,8 +56,16 @@ public:
         const sockaddr_in to = MakeAddress(address, port);
         const ssize_t sent = ::sendto(fd_, datagram.data(), datagram.size(), 0,
                                       reinterpret_cast<const sockaddr*>(&to), sizeof to);
-        return sent >= 0 && static_cast<std::size_t>(sent) == datagram.size();
+        if (sent < 0) {
+            sendError_ = errno;
+            return false;
+        }
+        // A datagram socket sends all or nothing; a short count would mean a cut datagram.
+        sendError_ = static_cast<std::size_t>(sent) == datagram.size() ? 0 : EMSGSIZE;
+        return sendError_ == 0;
     }
+
+    int lastSendError() const override { return sendError_; }
 
     int receive(std::span<std::uint8_t> buffer, int& errorCode) override
     {
@@ -101,6 +109,7 @@ private:
     }
 
     int fd_ = -1;
+    int sendError_ = 0;
 };
 
 } // namespace

@@ -62,9 +62,13 @@ bool UnitLink::SendTo(std::uint32_t address, std::uint16_t port, std::span<const
 {
     const LinkSettings s = settings_();
     const std::uint32_t destination = s.useCheckFlag != 0 ? s.searchAddress : address;
+    sendError_ = 0;
     if (!socket_ && !Open())
         return false;
-    return socket_->sendTo(destination, port, data);
+    if (socket_->sendTo(destination, port, data))
+        return true;
+    sendError_ = socket_->lastSendError();
+    return false;
 }
 
 int UnitLink::Receive(std::span<std::uint8_t> buffer)

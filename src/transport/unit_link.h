@@ -40,6 +40,9 @@ public:
     // address in host order. Sends to the configured search address instead while
     // "use_checkflg" is set. False when opening the socket or sending failed.
     bool SendTo(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> data);
+    // Why the last SendTo failed after the socket opened: the system's error number, 0 when the
+    // socket did not say (or the failure was opening it, which the reporter was told).
+    int lastSendError() const { return sendError_; }
     // Bytes of one datagram, 0 when none waits (or the socket could not be opened),
     // -1 on a receive error (string 10102 reported).
     int Receive(std::span<std::uint8_t> buffer);
@@ -56,6 +59,7 @@ private:
     std::function<LinkSettings()> settings_;
     LinkReporter& reporter_;
     std::unique_ptr<DatagramSocket> socket_;  // null while the link is closed
+    int sendError_ = 0;
 };
 
 } // namespace korvane

@@ -55,6 +55,7 @@ struct ScriptedNet {
     std::uint32_t receiveCostMs = 0;  // each receive call takes this long (a flood outruns the reader)
 
     std::optional<OpenStep> openFailure;  // the next open fails at this step (once)
+    int sendError = 0;                    // non-zero: every send fails with this error number
     bool closeFails = false;
     int closeError = 9;
 
@@ -88,9 +89,13 @@ public:
 
     bool sendTo(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> datagram) override
     {
+        if (net_.sendError != 0)
+            return false;
         net_.sent.push_back({address, port, {datagram.begin(), datagram.end()}});
         return true;
     }
+
+    int lastSendError() const override { return net_.sendError; }
 
     int receive(std::span<std::uint8_t> buffer, int& errorCode) override
     {

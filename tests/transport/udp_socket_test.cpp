@@ -115,6 +115,20 @@ TEST(UdpSocket, Receive_NothingWaiting_GivesZero_AndALongDatagramIsCutToTheBuffe
     EXPECT_EQ(receiver->receive(buffer, error), 0);  // the rest of it is gone
 }
 
+// A send the kernel refuses (here a datagram longer than UDP can carry: nothing leaves the
+// machine) tells its error number, and a good send after it clears it.
+TEST(UdpSocket, SendTo_RefusedByTheKernel_TellsTheErrorNumber)
+{
+    auto sender = MakeUdpSocket();
+    ASSERT_EQ(sender->open(std::nullopt, 0), std::nullopt);
+    const std::vector<std::uint8_t> tooLong(70000);
+    EXPECT_FALSE(sender->sendTo(0x7F005D01, kUnitPort, tooLong));  // 127.0.93.1
+    EXPECT_EQ(sender->lastSendError(), EMSGSIZE);
+    const std::array<std::uint8_t, 3> datagram{0x88, 0x40, 0x00};
+    EXPECT_TRUE(sender->sendTo(0x7F005D01, kUnitPort, datagram));
+    EXPECT_EQ(sender->lastSendError(), 0);
+}
+
 // If waitReadable slept its whole time-out this test would hang far beyond the test's time limit.
 TEST(UdpSocket, WaitReadable_ReturnsWhenADatagramArrives)
 {

@@ -126,6 +126,27 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenFailureCase{"Broadcast", OpenStep::Broadcast, "Failed to set the socket option."}),
     [](const ::testing::TestParamInfo<OpenFailureCase>& p) { return std::string(p.param.name); });
 
+// korvanectl words a failed send with the socket's error number; a later good send clears it, and
+// a failed open (reported by the link itself) has none.
+TEST_F(LinkOverScriptedSocket, SendTo_Failure_KeepsTheSocketsErrorNumberUntilTheNextSend)
+{
+    net.sendError = 101;  // ENETUNREACH on Linux
+    EXPECT_FALSE(link->SendTo(0x7F005D01, 9090, kSearch));
+    EXPECT_TRUE(link->IsOpen());
+    EXPECT_EQ(link->lastSendError(), 101);
+    EXPECT_TRUE(reporter.messages.empty());
+
+    net.sendError = 0;
+    EXPECT_TRUE(link->SendTo(0x7F005D01, 9090, kSearch));
+    EXPECT_EQ(link->lastSendError(), 0);
+
+    UnitLink fresh(ScriptedFactory(net), [this] { return settings; }, reporter);
+    net.openFailure = OpenStep::Create;
+    net.sendError = 101;
+    EXPECT_FALSE(fresh.SendTo(0x7F005D01, 9090, kSearch));
+    EXPECT_EQ(fresh.lastSendError(), 0);
+}
+
 TEST_F(LinkOverScriptedSocket, Receive_OpensOnFirstUse_AndGivesZeroWhenTheOpenFails)
 {
     std::array<std::uint8_t, 1024> buffer{};
