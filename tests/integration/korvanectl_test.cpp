@@ -170,7 +170,7 @@ TEST(CtlSearch, Csv_HasAHeaderRowAndQuotesTextsThatNeedIt)
     ASSERT_EQ(lines.size(), 3) << Show(r);  // header, one unit, and the final newline
     EXPECT_EQ(lines[0], QStringLiteral("name,ip,port,dhcp,model,mac,firmware,state,status,modelCode"));
     EXPECT_EQ(lines[1], QStringLiteral("\"Line 1, \"\"East\"\"\",192.168.0.10,8500,OFF,") + S(11001)
-                            + QStringLiteral(",02:4B:56:00:22:01,\"1.23 \",---,") + S(11020) + QStringLiteral(",37"));
+                            + QStringLiteral(",02:4B:56:00:22:01,\"1.23 \",'---,") + S(11020) + QStringLiteral(",37"));
     EXPECT_TRUE(lines[2].isEmpty());
 }
 
@@ -250,6 +250,45 @@ TEST(CtlSearch, Table_ShowsControlCharactersOfANameAsReplacements_JsonKeepsThem)
     EXPECT_EQ(json.json()[0][QStringLiteral("name")].toString(), QStringLiteral("A\u001B[2J\rB"));
 }
 
+// CSV is for spreadsheets: a name the unit sent as "=..." must not run there as a formula, and
+// its control characters are never written raw (as in the table). JSON keeps the exact text.
+TEST(CtlSearch, Csv_NeutralisesAFormulaNameAndNeverWritesItsControlCharacters)
+{
+    const QString name = QStringLiteral("=HYPERLINK(\"x\")\u001B[2J\rB");
+    UnitSim sim;
+    ASSERT_TRUE(sim.start({Unit(u'%', QStringLiteral("02:4B:56:00:93:01"), QStringLiteral("127.0.93.2"),
+                                Keys({{"name", name}}))}));
+    Ctl ctl;
+    const CtlRun csv = ctl.run(Search("127.0.93.2", "csv"));
+    ASSERT_EQ(csv.exitCode, 0) << Show(csv);
+    const QStringList lines = csv.out.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << Show(csv);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"'=HYPERLINK(\"\"x\"\")\uFFFD[2J\uFFFDB\",192.168.0.10,")))
+        << Show(csv);
+    for (const QChar c : csv.out)
+        EXPECT_FALSE(c.unicode() < 0x20 && c != QLatin1Char('\n')) << "raw control character " << int(c.unicode());
+
+    const CtlRun json = ctl.run(Search("127.0.93.2"));
+    ASSERT_EQ(json.exitCode, 0) << Show(json);
+    ASSERT_EQ(json.json().size(), 1) << Show(json);
+    EXPECT_EQ(json.json()[0][QStringLiteral("name")].toString(), name);
+}
+
+// A send the system refuses says why on stderr (exit 1), not just exit 1 in silence. korvanectl
+// runs in a network namespace of its own whose loopback is down: nothing leaves the machine.
+TEST(CtlSend, FailedSend_PrintsTheSystemsReason)
+{
+    if (!Ctl::canRunWithoutNetwork())
+        GTEST_SKIP() << "unshare -rn is not allowed here";
+    Ctl ctl;
+    const CtlRun r = ctl.runWithoutNetwork(Search("127.0.93.1"));
+    EXPECT_EQ(r.exitCode, 1) << Show(r);
+    EXPECT_EQ(r.err.trimmed(),
+              QStringLiteral("korvanectl: sending to 127.0.93.1 port 9090 failed: Network is unreachable"))
+        << Show(r);
+    EXPECT_TRUE(r.out.isEmpty()) << Show(r);
+}
+
 TEST(CtlSearch, LangEn_TakesTheTextsFromTheEnglishLibrary)
 {
     UnitSim sim;
@@ -280,7 +319,14 @@ TEST(CtlUsage, BadOptionsExitTwoWithoutTouchingTheNetwork)
           QStringList{QStringLiteral("frobnicate")},
           QStringList{QStringLiteral("ip-set"), QStringLiteral("--mac"), QStringLiteral("02:4B:56:00:00:01"),
                       QStringLiteral("--dhcp"), QStringLiteral("--ip"), QStringLiteral("10.0.0.1")},
-          QStringList{QStringLiteral("mac-set"), QStringLiteral("--mac"), QStringLiteral("02:4B:56:00:00:01")}}) {
+          QStringList{QStringLiteral("mac-set"), QStringLiteral("--mac"), QStringLiteral("02:4B:56:00:00:01")},
+          QStringList{QStringLiteral("ip-set"), QStringLiteral("--mac"), QStringLiteral("02:4B:56:00:00:01"),
+                      QStringLiteral("--password"), QStringLiteral("a"), QStringLiteral("--password-file"),
+                      QStringLiteral("-")},
+          QStringList{QStringLiteral("ip-set"), QStringLiteral("--mac"), QStringLiteral("02:4B:56:00:00:01"),
+                      QStringLiteral("--password-file"), QStringLiteral("/nonexistent/korvane-password")},
+          QStringList{QStringLiteral("ip-set"), QStringLiteral("--mac"), QStringLiteral("02:4B:56:00:00:01"),
+                      QStringLiteral("--password-file"), QStringLiteral("-")}}) {
         const CtlRun r = ctl.run(args);
         EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString() << "\n" << Show(r);
         // A search would take its whole 2000 ms window: bad options must stop before sending.
@@ -448,6 +494,77 @@ INSTANTIATE_TEST_SUITE_P(
                    Keys({{"replyCode", 0xC3}, {"commands", QJsonArray{0x41}}}), "", "", 4, 10126},
         AnswerCase{"the unit's password was changed", {}, "N3wPass", "", 4, 10111},
         AnswerCase{"the profile knows the changed password", {}, "N3wPass", "N3wPass", 0, 10109}));
+
+// A data logger's password comes from a file or standard input, never from the command line
+// unless the user insists (then with a warning). The password itself is never printed.
+struct PasswordCase {
+    const char* what;
+    const char* fileText;   // written to a file given as --password-file; nullptr: none
+    const char* stdinText;  // given on standard input
+    const char* argument;   // --password; nullptr: none
+    int exitCode;
+    int stringId;
+    bool warns;
+};
+
+void PrintTo(const PasswordCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class CtlIpSetPassword : public ::testing::TestWithParam<PasswordCase> {};
+
+TEST_P(CtlIpSetPassword, ReachesTheUnit_AndIsNeverPrinted)
+{
+    const PasswordCase& c = GetParam();
+    const QString at = QStringLiteral("127.0.93.%1").arg(10 + ParamIndex());
+    const QString password = QStringLiteral("S3cr,et pw");
+    UnitSim sim;  // a Skein data logger: user "admin", and a password its owner has changed
+    ASSERT_TRUE(sim.start({Unit(u'$', QStringLiteral("02:4B:56:00:93:10"), at, Keys({{"accessText", password}}))}));
+    Ctl ctl;
+    QStringList args{QStringLiteral("--target"), at, QStringLiteral("ip-set"), QStringLiteral("--mac"),
+                     QStringLiteral("02:4B:56:00:93:10"), QStringLiteral("--ip"), QStringLiteral("192.168.0.93"),
+                     QStringLiteral("--user"), QStringLiteral("admin")};
+    if (c.fileText) {
+        const QString path = QDir(ctl.workDir()).filePath(QStringLiteral("password.txt"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.fileText);
+        file.close();
+        args << QStringLiteral("--password-file") << path;
+    }
+    if (c.stdinText)
+        args << QStringLiteral("--password-file") << QStringLiteral("-");
+    if (c.argument)
+        args << QStringLiteral("--password") << QLatin1String(c.argument);
+
+    const CtlRun r = ctl.runWithInput(args, c.stdinText ? QByteArray(c.stdinText) : QByteArray());
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << Show(r);
+    EXPECT_TRUE((c.exitCode == 0 ? r.out : r.err).contains(S(c.stringId).trimmed())) << c.what << "\n" << Show(r);
+    const QString warning =
+        QStringLiteral("korvanectl: --password is visible to other users of this machine; use --password-file");
+    EXPECT_EQ(r.err.contains(warning), c.warns) << c.what << "\n" << Show(r);
+    for (const char* secret : {"S3cr,et pw", "wrong pw", "S3cr"})
+        EXPECT_FALSE((r.out + r.err).contains(QLatin1String(secret))) << c.what << "\n" << Show(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, CtlIpSetPassword,
+    ::testing::Values(
+        PasswordCase{"file, CR LF line end", "S3cr,et pw\r\nnext line\n", nullptr, nullptr, 0, 10109, false},
+        PasswordCase{"file without a line end", "S3cr,et pw", nullptr, nullptr, 0, 10109, false},
+        PasswordCase{"standard input", nullptr, "S3cr,et pw\nnext line\n", nullptr, 0, 10109, false},
+        PasswordCase{"argument", nullptr, nullptr, "S3cr,et pw", 0, 10109, true},
+        PasswordCase{"file, wrong password", "wrong pw\n", nullptr, nullptr, 4, 10111, false}));
+
+TEST(CtlHelp, NamesThePasswordFileAndTheCsvApostrophe)
+{
+    Ctl ctl;
+    const CtlRun help = ctl.run({QStringLiteral("--help")});
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--password-file F"))) << Show(help);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("F = - reads that one line from standard input"))) << Show(help);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("apostrophe (')"))) << Show(help);
+}
 
 TEST(CtlIpSet, SilentUnit_TimesOutAfterEightSeconds)
 {

@@ -96,7 +96,7 @@ for mac in 02:4B:56:00:70:01 02:4B:56:00:70:02 02:4B:56:00:70:06; do
     [ "$(grep -c ",$mac," "$work/out.csv")" -eq 1 ] || fail "$mac not listed exactly once"
 done
 grep -q "^Press 1,$net.10,8500,OFF," "$work/out.csv" || fail "Corvo row"
-grep -q ",$net.11,9094/9095,----," "$work/out.csv" || fail "converter row"
+grep -q ",$net.11,9094/9095,'----," "$work/out.csv" || fail "converter row"
 grep -q "^second answer,$net.15," "$work/out.csv" || fail "the first answer of a MAC wins"
 grep -q "from $net.1:.* to 255.255.255.255" "$work/sim.err" || fail "the request was not a broadcast: $(cat "$work/sim.err")"
 

@@ -133,7 +133,31 @@ public:
         return dir_.filePath(QStringLiteral("work"));
     }
 
-    CtlRun run(const QStringList& args, int timeoutMs = 30000) const
+    CtlRun run(const QStringList& args, int timeoutMs = 30000) const { return start(CtlPath(), args, {}, timeoutMs); }
+
+    // With `input` on its standard input (then closed).
+    CtlRun runWithInput(const QStringList& args, const QByteArray& input) const
+    {
+        return start(CtlPath(), args, input, 30000);
+    }
+
+    // In a user and network namespace of its own (unshare -rn): its only interface is a loopback
+    // that is down, so every send fails and nothing can reach any network.
+    CtlRun runWithoutNetwork(const QStringList& args) const
+    {
+        return start(QStringLiteral("unshare"), QStringList{QStringLiteral("-rn"), CtlPath()} + args, {}, 30000);
+    }
+
+    // Whether this machine lets an ordinary user make such namespaces.
+    static bool canRunWithoutNetwork()
+    {
+        QProcess p;
+        p.start(QStringLiteral("unshare"), {QStringLiteral("-rn"), QStringLiteral("true")});
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
+private:
+    CtlRun start(const QString& program, const QStringList& args, const QByteArray& input, int timeoutMs) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -145,7 +169,10 @@ public:
         p.setWorkingDirectory(workDir());
         QElapsedTimer timer;
         timer.start();
-        p.start(CtlPath(), args);
+        p.start(program, args);
+        if (!input.isEmpty())
+            p.write(input);
+        p.closeWriteChannel();
         CtlRun r;
         if (!p.waitForFinished(timeoutMs)) {
             p.kill();
@@ -160,7 +187,6 @@ public:
         return r;
     }
 
-private:
     QTemporaryDir dir_;
 };
 

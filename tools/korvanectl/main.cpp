@@ -21,7 +21,9 @@
 
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -46,12 +48,19 @@ constexpr const char* kHelp =
     "  search [--format table|json|csv]\n"
     "      Searches the units and lists them as the unit list does (family filters of the\n"
     "      profile, \"kv1374.ini\" in the current directory, one row per MAC address).\n"
+    "      table and csv show a control character of a unit's name as U+FFFD; csv also puts an\n"
+    "      apostrophe (') before a text that starts with =, +, -, @, TAB or CR, so that a\n"
+    "      spreadsheet shows it rather than running it as a formula. json keeps every text exact.\n"
     "  ip-set --mac MAC [--name TEXT] (--dhcp | [--ip A.B.C.D] [--mask M] [--gateway G])\n"
-    "         [--port N] [--user U --password P]\n"
+    "         [--port N] [--user U] [--password-file F]\n"
     "      Searches, then changes the IP settings of the unit with that MAC address. Values not\n"
     "      given stay as the unit reported them; --ip/--mask/--gateway select the fixed address.\n"
-    "      --port: touch panels only. --user/--password: data loggers (Skein, Quill, Ferro1) only;\n"
-    "      other families send their access text from the profile section \"UnitAccess\".\n"
+    "      --port: touch panels only. --user/--password-file: data loggers (Skein, Quill, Ferro1)\n"
+    "      only; other families send their access text from the profile section \"UnitAccess\".\n"
+    "      --password-file F: the password is the first line of file F, without its line end;\n"
+    "      F = - reads that one line from standard input (e.g. a pipe from a password store).\n"
+    "      --password P: the password as an argument; accepted, but other users of this machine\n"
+    "      see it in the process list (and it stays in the shell's history): korvanectl warns.\n"
     "      The values go through the same checks as the family's dialog.\n"
     "  mac-set --mac MAC --new-mac MAC\n"
     "      Searches, then writes a new MAC address into the unit (maintenance function). Each\n"
@@ -90,6 +99,21 @@ public:
     }
     bool failed = false;
 };
+
+// Sends one request. A failed socket set-up the link has reported already; a failed send says
+// why here, since a script that only sees exit code 1 cannot tell a cable from a firewall.
+bool SendRequest(UnitLink& link, std::uint32_t to, std::span<const std::uint8_t> request)
+{
+    if (link.SendTo(to, kUnitPort, request))
+        return true;
+    if (link.IsOpen()) {
+        const int error = link.lastSendError();
+        std::fprintf(stderr, "korvanectl: sending to %u.%u.%u.%u port %u failed: %s\n", to >> 24, (to >> 16) & 0xFFu,
+                     (to >> 8) & 0xFFu, to & 0xFFu, static_cast<unsigned>(kUnitPort),
+                     error != 0 ? std::strerror(error) : "the datagram was not sent");
+    }
+    return false;
+}
 
 struct Options {
     std::optional<int> language;
@@ -184,7 +208,7 @@ struct Search {
         const LinkSettings s = settings();
         const auto request = SearchRequest(s.useCheckFlag != 0);
         auto searchLink = link();
-        if (!searchLink->SendTo(destination(), kUnitPort, request))
+        if (!SendRequest(*searchLink, destination(), request))
             return false;
         std::set<std::string> macs;
         WaitHooks hooks;
@@ -310,12 +334,82 @@ int Refuse(int stringId, const QList<MessageArg>& args = {})
     return kExitUsage;
 }
 
+// Passwords are read from a file or standard input: an argument is visible in the process list
+// and in the shell's history. The text itself never appears in a message.
+constexpr std::size_t kPasswordLineLimit = 4096;
+
+// The first line of `from` without its line end ("\n" or "\r\n"); nullopt when the stream holds
+// no line at all or the line is longer than kPasswordLineLimit.
+std::optional<std::string> ReadFirstLine(std::FILE* from, const char*& problem)
+{
+    std::string line;
+    int c = 0;
+    while ((c = std::fgetc(from)) != EOF && c != '\n') {
+        if (line.size() == kPasswordLineLimit) {
+            problem = "its first line is longer than 4096 bytes";
+            return std::nullopt;
+        }
+        line += static_cast<char>(c);
+    }
+    if (c == EOF && std::ferror(from)) {
+        problem = std::strerror(errno);
+        return std::nullopt;
+    }
+    if (c == EOF && line.empty()) {
+        problem = "it holds no line";
+        return std::nullopt;
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+// The password of --password-file (a file name, or "-" for one line of standard input) or of
+// --password (honoured with a warning). nullopt with `rc` set when it cannot be had.
+std::optional<std::string> PasswordOption(const Options& o, int& rc)
+{
+    rc = kExitOk;
+    const bool fromFile = o.values.count("password-file") != 0;
+    if (o.values.count("password")) {
+        if (fromFile) {
+            rc = Usage("--password and --password-file exclude each other");
+            return std::nullopt;
+        }
+        std::fputs("korvanectl: --password is visible to other users of this machine; use --password-file\n", stderr);
+        return o.values.at("password");
+    }
+    if (!fromFile)
+        return std::nullopt;
+    const std::string& name = o.values.at("password-file");
+    const char* problem = nullptr;
+    std::optional<std::string> password;
+    if (name == "-") {
+        password = ReadFirstLine(stdin, problem);
+    } else if (std::FILE* file = std::fopen(name.c_str(), "rb")) {
+        password = ReadFirstLine(file, problem);
+        std::fclose(file);
+    } else {
+        problem = std::strerror(errno);
+    }
+    if (!password) {
+        std::fprintf(stderr, "korvanectl: cannot read the password from --password-file %s: %s\n",
+                     name == "-" ? "- (standard input)" : name.c_str(), problem);
+        rc = kExitUsage;
+    }
+    return password;
+}
+
 int RunIpSet(const Options& o)
 {
-    if (!CheckKnown(o, {"mac", "name", "ip", "mask", "gateway", "port", "user", "password"}, {"dhcp"}))
+    if (!CheckKnown(o, {"mac", "name", "ip", "mask", "gateway", "port", "user", "password", "password-file"},
+                    {"dhcp"}))
         return kExitUsage;
     if (!o.values.count("mac"))
         return Usage("ip-set needs --mac");
+    int passwordRc = kExitOk;
+    const std::optional<std::string> password = PasswordOption(o, passwordRc);
+    if (passwordRc != kExitOk)
+        return passwordRc;
     const bool manual = o.values.count("ip") || o.values.count("mask") || o.values.count("gateway");
     if (o.flags.count("dhcp") && manual)
         return Usage("--dhcp and --ip/--mask/--gateway exclude each other");
@@ -351,13 +445,13 @@ int RunIpSet(const Options& o)
             return Usage("--name is longer than the family's dialog allows");
         values.firstText = name;
     }
-    if (o.values.count("user") || o.values.count("password")) {
+    if (o.values.count("user") || password) {
         if (!logger)
-            return Usage("--user/--password: only data loggers (Skein, Quill, Ferro1) take a user and password");
+            return Usage("--user/--password-file: only data loggers (Skein, Quill, Ferro1) take a user and password");
         if (o.values.count("user"))
             values.firstText = o.values.at("user");
-        if (o.values.count("password"))
-            values.secondText = o.values.at("password");
+        if (password)
+            values.secondText = *password;
     }
     if (o.flags.count("dhcp")) {
         if (!family.hasDhcpChoice)
@@ -395,7 +489,7 @@ int RunIpSet(const Options& o)
     const bool useCheckFlag = search.settings().useCheckFlag != 0;
     const std::vector<std::uint8_t> request = BuildIpSetRequest(unit, values, useCheckFlag);
     auto link = search.link();
-    if (!link->SendTo(search.destination(), kUnitPort, request))
+    if (!SendRequest(*link, search.destination(), request))
         return kExitSocket;
     const int result = WaitReplyLoop(*link, cmd::kIpSetting, SteadyClock(), {});
     return ReportResult(cmd::kIpSetting, result);
@@ -423,7 +517,7 @@ int RunMacSet(const Options& o)
     const std::vector<std::uint8_t> request = BuildMacSetRequest(
         unit.macAddress, *next, UnitAccessText(AccessText::MacUser), UnitAccessText(AccessText::MacPassword));
     auto link = search.link();
-    if (!link->SendTo(search.destination(), kUnitPort, request))
+    if (!SendRequest(*link, search.destination(), request))
         return kExitSocket;
     const int result = WaitReplyLoop(*link, cmd::kMacSetting, SteadyClock(), {});
     return ReportResult(cmd::kMacSetting, result);

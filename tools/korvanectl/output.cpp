@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace korvanectl {
 namespace {
@@ -52,24 +53,9 @@ std::string JsonString(const std::string& text)
     return out + "\"";
 }
 
-std::string CsvField(const std::string& text)
-{
-    const bool quote = text.find_first_of(",\"\r\n") != std::string::npos
-        || (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-    if (!quote)
-        return text;
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 // Unit names come from any device on the LAN: a control character in one (an escape sequence,
 // a carriage return) must not reach the terminal, where it could rewrite what the table shows.
-// The table shows U+FFFD in its place; json and csv keep the text as the unit sent it.
+// The table and csv show U+FFFD in its place; json escapes it and keeps the text exact.
 std::string TerminalSafe(const std::string& utf8)
 {
     std::string out;
@@ -87,6 +73,30 @@ std::string TerminalSafe(const std::string& utf8)
             out.append(utf8, start, i - start);
     }
     return out;
+}
+
+// A spreadsheet that opens the file runs a cell starting with one of these as a formula (a unit
+// name "=HYPERLINK(...)" or "@SUM(...)"): such a cell gets a leading apostrophe, the usual way of
+// saying "text" to a spreadsheet. Decided on the text as the unit sent it.
+bool StartsLikeAFormula(const std::string& text)
+{
+    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+std::string CsvField(const std::string& unitText)
+{
+    const std::string text = (StartsLikeAFormula(unitText) ? "'" : "") + TerminalSafe(unitText);
+    const bool quote = text.find_first_of(",\"\r\n") != std::string::npos
+        || (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    if (!quote)
+        return text;
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
 }
 
 } // namespace

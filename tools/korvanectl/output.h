@@ -21,7 +21,10 @@ struct UnitRow {
 
 // headers: the list's column titles (UTF-8), same order.
 std::string FormatTable(const std::vector<UnitRow>& rows, const std::array<std::string, kColumnCount>& headers);
+// Exact texts; JSON escapes control characters.
 std::string FormatJson(const std::vector<UnitRow>& rows);
+// For spreadsheets: control characters shown as U+FFFD as in the table, and a text starting with
+// '=', '+', '-', '@', TAB or CR preceded by an apostrophe so that it is never run as a formula.
 std::string FormatCsv(const std::vector<UnitRow>& rows);
 
 // Terminal columns a UTF-8 text takes (East Asian wide and full-width characters count 2).
