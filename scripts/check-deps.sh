@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Programs the test command and the tests start by name.
-test_programs=(cmake ninja ctest c++ clang++ ip)
+test_programs=(cmake ninja ctest c++ clang++ ip unshare)
 
 listed=$(bash -c 'source <(sed -n "/^packages=(/,/^)/p" scripts/install-deps.sh); printf "%s\n" "${packages[@]}"')
 
