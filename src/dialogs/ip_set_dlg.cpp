@@ -131,12 +131,11 @@ void CIpSetFamilyDlg::onInitDialog()
         setAddressesEnabled(!m_values.dhcp);
         if (!CanChooseDhcp(m_unit)) {
             automatic->setEnabled(false);
-            // A unit that cannot run DHCP but still reports it on opens on the manual choice,
-            // its address fields enabled: the fields follow the choice that is shown.
-            if (m_values.dhcp) {
+            // A unit that cannot run DHCP but still reports it on opens on the manual choice with
+            // its address fields still locked: the manual radio stays enabled, and clicking it
+            // opens the fields, so the user decides to give the unit a fixed address.
+            if (m_values.dhcp)
                 manual->setChecked(true);
-                setAddressesEnabled(true);
-            }
         }
         if (m_family.startsManual) {
             // Rook opens on the manual choice with the addresses locked until a radio is clicked.

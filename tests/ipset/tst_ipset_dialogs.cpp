@@ -242,13 +242,33 @@ void TestIpSetDialogs::Rook_PressedAtOnce_SendsManualWithCurrentAddresses()
 
 void TestIpSetDialogs::CorvoEt5WithFirmware10_CannotChooseDhcp()
 {
+    // Reporting DHCP on: the manual choice is shown, but the address fields stay locked as the
+    // unit's DHCP setting left them until the user clicks the manual radio.
     UnitRecord old = MakeUnit(model::kCorvo, "C", 1);
     old.firmwareVersion = {1, 0};
     CIpSetCorvoDlg dlg(old);
     Open(dlg);
     QVERIFY(dlg.control<QRadioButton>(1112)->isChecked());
+    QVERIFY(dlg.control<QRadioButton>(1112)->isEnabled());
+    QVERIFY(!dlg.control<QRadioButton>(1113)->isChecked());
     QVERIFY(!dlg.control<QRadioButton>(1113)->isEnabled());
-    QVERIFY(Address(dlg, 1022)->isEnabled());
+    for (int id : {1022, 1023, 1024})
+        QVERIFY(!Address(dlg, id)->isEnabled());
+    Click(dlg, 1112);
+    for (int id : {1022, 1023, 1024})
+        QVERIFY(Address(dlg, id)->isEnabled());
+    Click(dlg, 1);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY(!dlg.dhcp());
+
+    // Reporting a fixed address: the fields are open at once.
+    UnitRecord fixed = old;
+    fixed.dhcp = 0;
+    CIpSetCorvoDlg fixedDlg(fixed);
+    Open(fixedDlg);
+    QVERIFY(fixedDlg.control<QRadioButton>(1112)->isChecked());
+    QVERIFY(!fixedDlg.control<QRadioButton>(1113)->isEnabled());
+    QVERIFY(Address(fixedDlg, 1022)->isEnabled());
 
     // The same firmware on a Bream ET5 is not concerned.
     UnitRecord bream = old;
