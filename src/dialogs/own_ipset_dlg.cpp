@@ -59,7 +59,8 @@ void COwnIpsetDlg::onInitDialog()
         list->setEnabled(m_check == 0);
         list->clear();
         list->addItems(m_addresses.mid(0, kMaxEntries));
-        list->setCurrentIndex(m_index >= 0 && m_index < list->count() ? m_index : 0);
+        // Entry "OwnIPCur", or entry 0 when it is past the list; a negative value selects none.
+        list->setCurrentIndex(m_index < 0 ? -1 : m_index < list->count() ? m_index : 0);
         if (doNotBind)
             connect(doNotBind, &QRadioButton::clicked, list, [list] { list->setEnabled(false); });
         if (bind)
@@ -72,9 +73,9 @@ void COwnIpsetDlg::onOK()
     auto* doNotBind = control<QRadioButton>(kDoNotBind);
     auto* list = control<QComboBox>(kAddressList);
     m_check = doNotBind && doNotBind->isChecked() ? 1 : 0;
-    // With no address at all there is nothing to choose: entry 0 and an empty address are
-    // stored, which the status bar shows as "--.--.--.--".
-    m_index = list && list->currentIndex() >= 0 ? list->currentIndex() : 0;
+    // The list's selection as it is: -1 when nothing is selected (no address at all, or a
+    // negative "OwnIPCur"), stored with an empty address; the status bar shows "--.--.--.--".
+    m_index = list ? list->currentIndex() : -1;
     m_address = list ? list->currentText() : QString();
     ProfileStore::write(keys::kOwnIpCheck, m_check);
     ProfileStore::write(keys::kOwnIpCur, m_index);

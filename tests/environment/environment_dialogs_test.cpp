@@ -520,11 +520,28 @@ private Q_SLOTS:
         COwnIpsetDlg d;
         d.setAddresses({});
         d.prepare();
+        QCOMPARE(d.control<QComboBox>(1037)->currentIndex(), -1);
         click(d, 1114);
         click(d, 1);
+        // The list's selection is stored as it is: none.
         QCOMPARE(ProfileStore::read(keys::kOwnIpCheck), 0);
-        QCOMPARE(ProfileStore::read(keys::kOwnIpCur), 0);
+        QCOMPARE(ProfileStore::read(keys::kOwnIpCur), -1);
         QVERIFY(ProfileStore::contains(u"SetOwnIP"_s, u"OwnIP"_s));
+        QCOMPARE(ProfileStore::read(keys::kOwnIp), QString());
+    }
+
+    void ownIpset_negativeStoredIndex_selectsNone_okKeepsNone()
+    {
+        ProfileStore::writeInt(u"SetOwnIP"_s, u"OwnIPCheck"_s, 0);
+        ProfileStore::writeInt(u"SetOwnIP"_s, u"OwnIPCur"_s, -1);
+        COwnIpsetDlg d;
+        d.setAddresses({u"192.168.0.10"_s, u"10.1.1.1"_s});
+        d.prepare();
+        auto* list = d.control<QComboBox>(1037);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->currentIndex(), -1);
+        click(d, 1);
+        QCOMPARE(ProfileStore::read(keys::kOwnIpCur), -1);
         QCOMPARE(ProfileStore::read(keys::kOwnIp), QString());
     }
 
