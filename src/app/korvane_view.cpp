@@ -246,6 +246,10 @@ void CKorvaneView::repaintNow()
 void CKorvaneView::OnClearList()
 {
     m_doc->ClearUnits();
+    // The rows that come next arrive in answer order: no arrow may claim they are sorted, and
+    // the next header click sorts ascending again.
+    header()->setSortIndicatorShown(false);
+    m_sortAscending = true;
     repaintNow();
 }
 

@@ -55,7 +55,7 @@ public:
     void OnColumnClick(int logical);
     bool SortAscending() const { return m_sortAscending; }
 
-    // Command 32776.
+    // Command 32776 (and the start of every search): also forgets the last sort.
     void OnClearList();
     // Command 32779: empties the list and searches (broadcast, or the specified address).
     void RunSearch();

@@ -1,19 +1,27 @@
 // What each command number does in the unit list, and when it is enabled. Commands whose
-// feature comes with a later part of the program are routed here already and do nothing yet.
+// feature comes with a later part of the program are routed here already and say so when used:
+// an enabled command that does nothing would look like a unit that did not answer.
 #include "korvane_view.h"
 
 #include "command_router.h"
 #include "environment_setting_dlg.h"
 #include "ip_set.h"
 #include "ip_set_command.h"
+#include "message_service.h"
 #include "own_ipset_dlg.h"
 #include "search_ipset_dlg.h"
 
 namespace korvane {
 namespace {
 
-// Routed, nothing to do yet.
-void NotYetAvailable() {}
+// "This function is not available in this version yet."
+constexpr int kNotYetAvailable = 20301;
+
+// Routed, not built yet: the user is told so.
+void NotYetAvailable()
+{
+    ShowMessage(kNotYetAvailable, MessageKind::Information);
+}
 
 } // namespace
 
@@ -80,12 +88,19 @@ void CKorvaneView::RegisterCommands(CommandRouter& router)
     router.setHandler(32823, NotYetAvailable);
 
     // Launching: the unit's tool, the recent targets, the converter's COM tools, the manual.
+    // Until tools can be started, starting one (command or double click) says so.
+    if (!startApplication)
+        startApplication = [](const UnitRecord&) { NotYetAvailable(); };
     router.setHandler(32780, [this, selected] {
         if (const UnitRecord* u = selected(); u && startApplication)
             startApplication(*u);
     });
-    for (int command = 32809; command <= 32813; ++command)
+    // An empty recent entry has nothing to start.
+    for (int i = 0; i < kRecentCount; ++i) {
+        const int command = 32809 + i;
         router.setHandler(command, NotYetAvailable);
+        router.setUpdateHandler(command, [this, i](CommandState& s) { s.enabled = !RecentApplications().value(i).isEmpty(); });
+    }
     router.setHandler(32817, NotYetAvailable);
     router.setHandler(32818, NotYetAvailable);
     router.setHandler(32819, NotYetAvailable);

@@ -277,6 +277,10 @@ private Q_SLOTS:
         QCOMPARE(recent->actions().size(), 5);
         QCOMPARE(recent->actions().at(0)->text(), QStringLiteral("http://192.168.0.10"));
         QCOMPARE(CommandRouter::commandOf(recent->actions().at(4)), 32813);
+        // Only an entry that names something can be chosen.
+        QVERIFY(recent->actions().at(0)->isEnabled());
+        for (int i = 1; i < 5; ++i)
+            QVERIFY2(!recent->actions().at(i)->isEnabled(), qPrintable(QString::number(32809 + i)));
         QVERIFY(a.at(4)->isSeparator());
         if (hasItem) {
             QCOMPARE(CommandRouter::commandOf(a.at(5)), 32823);
@@ -397,6 +401,74 @@ private Q_SLOTS:
         QVERIFY(f.router.state(32823).enabled);
         // A command that its rule disables does not run, whichever way it is triggered.
         QCOMPARE(f.router.execute(32796), settingsFile);
+    }
+
+    void unbuiltCommands_sayTheyAreNotAvailable_data()
+    {
+        // 0: a double click on a row whose tool path is set.
+        QTest::addColumn<int>("command");
+        for (const int id : {32773, 32795, 32796, 32797, 32798, 32780, 32809, 32817, 32818, 32819, 32823, 0})
+            QTest::newRow(id ? qPrintable(QString::number(id)) : "double click") << id;
+    }
+    void unbuiltCommands_sayTheyAreNotAvailable()
+    {
+        QFETCH(int, command);
+        ProfileStore::writeString(QStringLiteral("OpenApp"), QStringLiteral("OpenApp1"), QStringLiteral("http://192.168.0.10"));
+        AppEnvironment().toolPath(Family::Corvo) = QStringLiteral("/opt/scriva/scriva");
+        ListFixture f;
+        f.doc.AddUnit(MakeUnit('%', "Press", Ipv4(10, 0, 0, 1), 1));
+        f.view->SetSelectionMark(0);
+        if (command) {
+            QVERIFY(f.router.execute(command));
+        } else {
+            doubleClick(f, f.rowCentre(0));
+        }
+        QCOMPARE(m_messages->ids(), QList<int>{20301});
+        QCOMPARE(m_messages->shown.first().kind, MessageKind::Information);
+        QCOMPARE(m_messages->shown.first().text, QStringLiteral("この機能はこのバージョンではまだ使用できません。"));
+    }
+
+    void recentEntry_emptyOneIsDisabled()
+    {
+        ProfileStore::writeString(QStringLiteral("OpenApp"), QStringLiteral("OpenApp2"), QStringLiteral("/opt/tool"));
+        ListFixture f;
+        QVERIFY(!f.router.state(32809).enabled);
+        QVERIFY(f.router.state(32810).enabled);
+        QVERIFY(!f.router.execute(32809));
+        QVERIFY(m_messages->shown.isEmpty());
+    }
+
+    void newSearch_forgetsTheSortArrowAndDirection()
+    {
+        sim::SimFleet fleet;
+        for (const std::uint8_t last : {3, 1, 2}) {
+            sim::SimUnit u;
+            u.modelCode = '%';
+            u.mac = {0x02, 0x4B, 0x56, 0x00, 0x02, last};
+            u.ip = Ipv4(192, 168, 0, last);
+            u.name = {'u', static_cast<std::uint8_t>('0' + last)};
+            fleet.units.push_back(u);
+        }
+        Runtime().sockets = sim::SimulatedSocketFactory(std::make_shared<sim::SimulatedLan>(fleet));
+        ListFixture f;
+        QVERIFY(f.router.execute(32779));
+        QCOMPARE(f.doc.GetUnitCount(), 3);
+        f.clickHeader(0); // ascending: the next click would sort descending
+        QVERIFY(f.view->header()->isSortIndicatorShown());
+        QCOMPARE(f.column(0), (QStringList{QStringLiteral("u1"), QStringLiteral("u2"), QStringLiteral("u3")}));
+
+        // The new rows arrive in answer order: no arrow, and the first click sorts ascending.
+        QVERIFY(f.router.execute(32779));
+        QCOMPARE(f.doc.GetUnitCount(), 3);
+        QVERIFY(!f.view->header()->isSortIndicatorShown());
+        f.clickHeader(0);
+        QCOMPARE(f.column(0), (QStringList{QStringLiteral("u1"), QStringLiteral("u2"), QStringLiteral("u3")}));
+        QCOMPARE(f.view->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+
+        // Clearing the list forgets the sort as well.
+        QVERIFY(f.router.execute(32776));
+        QVERIFY(!f.view->header()->isSortIndicatorShown());
+        QVERIFY(f.view->SortAscending());
     }
 
     void clearList_emptiesRowsAndRecords()
