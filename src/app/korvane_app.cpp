@@ -90,6 +90,7 @@ bool CKorvaneApp::InitInstance()
     FrameOptions frameOptions;
     frameOptions.systemLocale = systemLocale;
     frameOptions.pcAddresses = m_options.pcAddresses;
+    frameOptions.demo = m_options.demo;
     m_frame = std::make_unique<CMainFrame>(m_doc.get(), frameOptions);
     m_frame->router().setHandler(57664, [this] { OnAppAbout(); });
     m_frame->router().setHandler(57600, [this] { OnFileNew(); });

@@ -22,20 +22,30 @@
 #include <QToolBar>
 
 namespace korvane {
+namespace {
+
+constexpr int kDemoMark = 20302;     // "demo", in the title
+constexpr int kDemoPaneText = 20303; // the status-bar pane of a demonstration run
+
+} // namespace
 
 CMainFrame::CMainFrame(CKorvaneDoc* doc, const FrameOptions& options, QWidget* parent)
     : QMainWindow(parent)
     , m_router(new CommandRouter(this))
     , m_pcAddresses(options.pcAddresses ? options.pcAddresses : std::function<QStringList()>(PcIpv4Addresses))
+    , m_demo(options.demo)
 {
-    // The title bar shows the program's name only; there is no document name to show.
-    setWindowTitle(QStringLiteral("Korvane"));
     setObjectName(QStringLiteral("CMainFrame"));
 
     // The language is fixed for the run; a change in the environment dialog counts from the next
     // start. Without the library the built-in pack serves everything and there is no status bar.
     m_language = ChooseLanguage(options.systemLocale);
     m_libraryLoaded = ResourcePacks::loadLibrary(m_language);
+
+    // The title bar shows the program's name only; there is no document name to show. Simulated
+    // units must never pass for real ones, so a demonstration run carries its mark there too.
+    setWindowTitle(m_demo ? QStringLiteral("Korvane [%1]").arg(ResourcePacks::string(kDemoMark))
+                          : QStringLiteral("Korvane"));
 
     const QString icon = ResourcePacks::imagePath(QStringLiteral("icon128.svg"));
     if (!icon.isEmpty())
@@ -105,6 +115,14 @@ void CMainFrame::createStatusBar()
     m_progressBox->setMaximumWidth(kProgressBarWidth + searching->sizeHint().width() + 16);
     m_progressBox->hide();
     m_statusBar->addWidget(m_progressBox, 1);
+
+    if (m_demo) {
+        m_demoPane = new QLabel(ResourcePacks::string(kDemoPaneText), m_statusBar);
+        m_demoPane->setObjectName(QStringLiteral("demoPane"));
+        m_demoPane->setContentsMargins(4, 0, 4, 0);
+        m_demoPane->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        m_statusBar->addPermanentWidget(m_demoPane);
+    }
 
     m_ownAddress = new QLabel(m_statusBar);
     m_ownAddress->setObjectName(QStringLiteral("pane105"));

@@ -26,6 +26,8 @@ struct FrameOptions {
     QLocale systemLocale = QLocale::system();
     // The PC's IPv4 addresses for pane 105 (default: the interfaces of this machine).
     std::function<QStringList()> pcAddresses;
+    // The units are simulated (--demo): the title and a status-bar pane say so.
+    bool demo = false;
 };
 
 class CMainFrame : public QMainWindow {
@@ -49,6 +51,8 @@ public:
     QStatusBar* frameStatusBar() const { return m_statusBar; }
     QLabel* ownAddressPane() const { return m_ownAddress; }
     QLabel* messagePane() const { return m_ready; }
+    // The demonstration mark of a --demo run; nullptr otherwise or without a status bar.
+    QLabel* demoPane() const { return m_demoPane; }
     QProgressBar* progressBar() const { return m_progressBar; }
 
     // Idle-time update of pane 105 (also run by the idle timer).
@@ -76,10 +80,12 @@ private:
     QWidget* m_progressBox = nullptr;
     QProgressBar* m_progressBar = nullptr;
     QLabel* m_ownAddress = nullptr;
+    QLabel* m_demoPane = nullptr;
     QTimer* m_idle = nullptr;
     std::function<QStringList()> m_pcAddresses;
     int m_language = 0;
     bool m_libraryLoaded = false;
+    bool m_demo = false;
 };
 
 } // namespace korvane

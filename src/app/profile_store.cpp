@@ -1,5 +1,8 @@
 #include "profile_store.h"
 
+#include "message_service.h"
+
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 
@@ -74,6 +77,28 @@ std::unique_ptr<QSettings> openSectionForWriting(const QString& section)
     return s;
 }
 
+// "The settings cannot be saved: %1 cannot be written. ..."
+constexpr int kProfileNotWritable = 20304;
+
+// Whether this run has told the user that its profile cannot be written. Once is enough: every
+// later write fails the same way. Reset when the store is pointed at another folder.
+bool& writeFailureReported()
+{
+    static bool reported = false;
+    return reported;
+}
+
+// Writes the value through at once: a store that cannot be written would otherwise drop every
+// change without a word.
+void writeThrough(QSettings& s)
+{
+    s.sync();
+    if (s.status() != QSettings::AccessError || writeFailureReported())
+        return;
+    writeFailureReported() = true;
+    ShowMessage(kProfileNotWritable, MessageKind::Error, {QDir::toNativeSeparators(s.fileName())});
+}
+
 } // namespace
 
 int ProfileStore::readInt(const QString& section, const QString& key, int fallback)
@@ -99,12 +124,14 @@ void ProfileStore::writeInt(const QString& section, const QString& key, int valu
 {
     const auto s = openSectionForWriting(section);
     s->setValue(key, value);
+    writeThrough(*s);
 }
 
 void ProfileStore::writeString(const QString& section, const QString& key, const QString& value)
 {
     const auto s = openSectionForWriting(section);
     s->setValue(key, value);
+    writeThrough(*s);
 }
 
 bool ProfileStore::contains(const QString& section, const QString& key)
@@ -117,6 +144,7 @@ void ProfileStore::useFolder(const QString& folder)
 {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    writeFailureReported() = false;
 }
 
 void ProfileStore::sync()

@@ -12,6 +12,7 @@
 #include "main_frame.h"
 #include "message_box_service.h"
 #include "status_pane.h"
+#include "unit_command.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -222,6 +224,10 @@ private Q_SLOTS:
         QCOMPARE(ResourcePacks::string(108), QStringLiteral("Password"));
         QCOMPARE(ResourcePacks::string(11019), QStringLiteral("VXSA"));
         QCOMPARE(ResourcePacks::string(11022), QStringLiteral("VXSB"));
+        QCOMPARE(ResourcePacks::string(20301), QStringLiteral("この機能はこのバージョンではまだ使用できません。"));
+        QCOMPARE(ResourcePacks::string(20302), QStringLiteral("デモ"));
+        QVERIFY(!ResourcePacks::string(20303).isEmpty());
+        QVERIFY(ResourcePacks::string(20304).contains(QStringLiteral("%1")));
         // The built-in menu and toolbar serve, and the status-bar command has nothing to act on.
         QCOMPARE(app.mainFrame()->menuBar()->actions().size(), 7);
         QCOMPARE(app.mainFrame()->toolBar()->actions().size(), 5);
@@ -329,6 +335,93 @@ private Q_SLOTS:
         QVERIFY(app.mainFrame()->router().execute(57664));
         QCOMPARE(opened, QList<int>{100});
         QCOMPARE(title, QStringLiteral("About Korvane"));
+    }
+
+    void demo_isMarkedInTitleAndStatusBar_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("pane");
+        QTest::newRow("Japanese demo") << QStringLiteral("ja_JP") << true << QStringLiteral("Korvane [デモ]")
+                                       << QStringLiteral("デモ：一覧のユニットは模擬ユニットです（ネットワークには送信しません）");
+        QTest::newRow("English demo") << QStringLiteral("en_US") << true << QStringLiteral("Korvane [demo]")
+                                      << QStringLiteral("Demo: the units listed are simulated (nothing is sent to the network)");
+        QTest::newRow("real units") << QStringLiteral("en_US") << false << QStringLiteral("Korvane") << QString();
+    }
+    void demo_isMarkedInTitleAndStatusBar()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, demo);
+        QFETCH(QString, title);
+        QFETCH(QString, pane);
+        AppOptions o = Options(locale);
+        o.demo = demo;
+        {
+            CKorvaneApp app(o);
+            QVERIFY(app.InitInstance());
+            QCOMPARE(app.mainFrame()->windowTitle(), title);
+            QLabel* mark = app.mainFrame()->demoPane();
+            QCOMPARE(mark != nullptr, demo);
+            if (mark) {
+                QVERIFY(mark->isVisible());
+                QCOMPARE(mark->text(), pane);
+                QCOMPARE(mark->parentWidget(), app.mainFrame()->frameStatusBar());
+            }
+        }
+        Runtime().sockets = MakeUdpSocket;
+    }
+
+    void helpAndVersion_answerWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("--help") << QStringLiteral("--help") << QStringLiteral("--demo");
+        QTest::newRow("-h") << QStringLiteral("-h") << QStringLiteral("--profile-dir <dir>");
+        QTest::newRow("--version") << QStringLiteral("--version") << QStringLiteral("Korvane 1.78.000");
+    }
+    void helpAndVersion_answerWithoutADisplay()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, expected);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
+        QProcess korvane;
+        korvane.setProcessEnvironment(env);
+        korvane.start(QStringLiteral(KORVANE_PATH), {option});
+        QVERIFY(korvane.waitForFinished(30000));
+        const QString out = QString::fromLocal8Bit(korvane.readAllStandardOutput());
+        QCOMPARE(korvane.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(korvane.exitCode() == 0, qPrintable(QString::fromLocal8Bit(korvane.readAllStandardError())));
+        QVERIFY2(out.contains(expected), qPrintable(out));
+    }
+
+    void unwritableProfile_isReportedOncePerRun()
+    {
+        // A folder where nothing can be created, whoever runs the test: a path through a file.
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(QStringLiteral("not-a-folder")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        AppOptions o = Options(QStringLiteral("en_US"));
+        o.profileDir = blocker.fileName() + QStringLiteral("/profile");
+        {
+            CKorvaneApp app(o);
+            QVERIFY(app.InitInstance()); // the first start writes the language choice
+            app.view()->setColumnWidth(1, 200);
+            QVERIFY(app.mainFrame()->close()); // the window placement
+        }                                      // the column layout
+        QCOMPARE(m_messages->ids(), QList<int>{20304});
+        QCOMPARE(m_messages->shown.first().kind, MessageKind::Error);
+        QVERIFY2(m_messages->shown.first().text.contains(QStringLiteral("not-a-folder")), qPrintable(m_messages->shown.first().text));
+
+        // A store that takes the writes says nothing.
+        m_messages->clear();
+        TempProfile writable;
+        ProfileStore::writeInt(kEnv, QStringLiteral("Language"), 1);
+        QCOMPARE(ProfileStore::readInt(kEnv, QStringLiteral("Language"), -1), 1);
+        QVERIFY(m_messages->shown.isEmpty());
     }
 
     void messageBoxes_haveTheirButtonsAndIcons_data()
