@@ -246,10 +246,9 @@ void CKorvaneView::repaintNow()
 void CKorvaneView::OnClearList()
 {
     m_doc->ClearUnits();
-    // The rows that come next arrive in answer order: no arrow may claim they are sorted, and
-    // the next header click sorts ascending again.
+    // The rows that come next arrive in answer order: no arrow may claim they are sorted. The
+    // sort direction is shared by all columns and lives for the run, so it stays as it is.
     header()->setSortIndicatorShown(false);
-    m_sortAscending = true;
     repaintNow();
 }
 

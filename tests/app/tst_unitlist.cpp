@@ -438,7 +438,7 @@ private Q_SLOTS:
         QVERIFY(m_messages->shown.isEmpty());
     }
 
-    void newSearch_forgetsTheSortArrowAndDirection()
+    void newSearch_clearsTheSortArrowAndKeepsTheDirection()
     {
         sim::SimFleet fleet;
         for (const std::uint8_t last : {3, 1, 2}) {
@@ -457,15 +457,16 @@ private Q_SLOTS:
         QVERIFY(f.view->header()->isSortIndicatorShown());
         QCOMPARE(f.column(0), (QStringList{QStringLiteral("u1"), QStringLiteral("u2"), QStringLiteral("u3")}));
 
-        // The new rows arrive in answer order: no arrow, and the first click sorts ascending.
+        // The new rows arrive in answer order: no arrow. The direction lives for the run, so
+        // the next click sorts descending.
         QVERIFY(f.router.execute(32779));
         QCOMPARE(f.doc.GetUnitCount(), 3);
         QVERIFY(!f.view->header()->isSortIndicatorShown());
         f.clickHeader(0);
-        QCOMPARE(f.column(0), (QStringList{QStringLiteral("u1"), QStringLiteral("u2"), QStringLiteral("u3")}));
-        QCOMPARE(f.view->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(f.column(0), (QStringList{QStringLiteral("u3"), QStringLiteral("u2"), QStringLiteral("u1")}));
+        QCOMPARE(f.view->header()->sortIndicatorOrder(), Qt::DescendingOrder);
 
-        // Clearing the list forgets the sort as well.
+        // Clearing the list hides the arrow as well.
         QVERIFY(f.router.execute(32776));
         QVERIFY(!f.view->header()->isSortIndicatorShown());
         QVERIFY(f.view->SortAscending());
