@@ -1,6 +1,10 @@
 // How long a search goes on after the last unit answered, with 200, 1000 and 5000 units
-// answering at once. The protocol's floor is the 2000 ms window that every answer restarts; the
-// wait loops should end the search within about 2.1 s of the last answer and list every unit.
+// answering at once, and whether every unit was listed. The protocol's floor is the 2000 ms window
+// that every answer restarts; the wait loops should end the search within about 2.1 s of the last
+// answer and list every unit. A unit missing from the list is a wrong result: the benchmark says
+// how many were lost (and how many answers the kernel dropped) and exits 1.
+//
+//   korvane-bench-search [--runs N] [--udp-only] [--units N]
 //
 // Two LANs: the in-process simulated LAN (no kernel in the way), and korvane-unitsim over real
 // UDP on loopback (127.0.200.1:9090, one socket standing for the whole LAN). Nothing else is
@@ -24,8 +28,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +51,8 @@ public:
 struct Outcome {
     std::size_t listed = 0;
     std::size_t replies = 0;
+    std::uint64_t dropped = 0;  // answers the kernel threw away (socket buffer full)
+    int receiveBuffer = 0;      // bytes granted, as the system reports it
     double firstToLastMs = 0;
     double lastToEndMs = 0;
 };
@@ -74,6 +83,8 @@ Outcome RunSearch(const SocketFactory& sockets, std::uint32_t destination)
     }
     WaitReplyLoop(link, cmd::kSearch, SteadyClock(), hooks);
     const auto end = SteadyTime::now();
+    out.dropped = link.DroppedDatagrams();
+    out.receiveBuffer = link.ReceiveBufferBytes();
     auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
     if (out.replies > 0) {
         out.firstToLastMs = ms(last - first);
@@ -82,13 +93,16 @@ Outcome RunSearch(const SocketFactory& sockets, std::uint32_t destination)
     return out;
 }
 
-void Print(const char* lan, int units, const Outcome& o)
+// Prints one search; false when a unit was lost.
+bool Print(const char* lan, int units, const Outcome& o)
 {
-    std::printf("%-10s %6d units  listed %6zu  replies %6zu  first->last %8.1f ms  last->end %7.1f ms  "
-                "ratio to %d ms floor %.3f\n",
-                lan, units, o.listed, o.replies, o.firstToLastMs, o.lastToEndMs, kFloorMs,
-                o.lastToEndMs / kFloorMs);
+    const std::size_t lost = o.listed < static_cast<std::size_t>(units) ? units - o.listed : 0;
+    std::printf("%-10s %6d units  listed %6zu  lost %5zu  dropped %5llu  replies %6zu  first->last %8.1f ms  "
+                "last->end %7.1f ms  ratio to %d ms floor %.3f  rcvbuf %d%s\n",
+                lan, units, o.listed, lost, static_cast<unsigned long long>(o.dropped), o.replies, o.firstToLastMs,
+                o.lastToEndMs, kFloorMs, o.lastToEndMs / kFloorMs, o.receiveBuffer, lost > 0 ? "  UNITS LOST" : "");
     std::fflush(stdout);
+    return lost == 0;
 }
 
 // korvane-unitsim with the fleet on one loopback socket; stopped by its process id.
@@ -135,21 +149,43 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QString unitsim = QCoreApplication::applicationDirPath() + QStringLiteral("/korvane-unitsim");
-    const int sizes[] = {200, 1000, 5000};
+    std::vector<int> sizes{200, 1000, 5000};
+    int runs = 1;
+    bool udpOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--units") == 0 && i + 1 < argc) {
+            sizes = {std::max(1, std::atoi(argv[++i]))};
+        } else if (std::strcmp(argv[i], "--udp-only") == 0) {
+            udpOnly = true;
+        } else {
+            std::fprintf(stderr, "usage: korvane-bench-search [--runs N] [--udp-only] [--units N]\n");
+            return 2;
+        }
+    }
 
     std::printf("search benchmark: every unit answers at once; floor = %d ms window after the last answer\n",
                 kFloorMs);
-    for (const int n : sizes) {
-        auto lan = std::make_shared<sim::SimulatedLan>(sim::GeneratedFleet(n));
-        Print("simulated", n, RunSearch(sim::SimulatedSocketFactory(lan), 0xFFFFFFFF));
-    }
-    for (const int n : sizes) {
-        UnitSimProcess sim;
-        if (!sim.start(unitsim, sim::GeneratedFleet(n))) {
-            std::printf("udp        %6d units  korvane-unitsim did not start (%s)\n", n, qPrintable(unitsim));
-            continue;
+    bool allListed = true;
+    for (int run = 0; run < runs; ++run) {
+        if (!udpOnly) {
+            for (const int n : sizes) {
+                auto lan = std::make_shared<sim::SimulatedLan>(sim::GeneratedFleet(n));
+                allListed = Print("simulated", n, RunSearch(sim::SimulatedSocketFactory(lan), 0xFFFFFFFF)) && allListed;
+            }
         }
-        Print("udp", n, RunSearch(MakeUdpSocket, kBenchAddress));
+        for (const int n : sizes) {
+            UnitSimProcess sim;
+            if (!sim.start(unitsim, sim::GeneratedFleet(n))) {
+                std::printf("udp        %6d units  korvane-unitsim did not start (%s)\n", n, qPrintable(unitsim));
+                allListed = false;
+                continue;
+            }
+            allListed = Print("udp", n, RunSearch(MakeUdpSocket, kBenchAddress)) && allListed;
+        }
     }
-    return 0;
+    if (!allListed)
+        std::printf("some units were not listed: the search lost answers\n");
+    return allListed ? 0 : 1;
 }

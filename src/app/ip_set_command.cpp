@@ -52,7 +52,9 @@ void OnIpAddressSetting(const UnitRecord* selected, QWidget* parent)
     if (!RunDialog(*dialog))
         return;
     const bool useCheckFlag = ProfileStore::read(keys::kUseCheckFlag) != 0;
-    SendAndWait(BuildIpSetRequest(unit, dialog->values(), useCheckFlag), CurrentTargetAddress());
+    const IpSetValues values = dialog->values();
+    SendAndWait(BuildIpSetRequest(unit, values, useCheckFlag), CurrentTargetAddress(), unit.ipAddress,
+                values.dhcp ? 0 : values.ip);
 }
 
 void OnMacAddressSetting(const UnitRecord* selected, QWidget* parent)
@@ -65,7 +67,7 @@ void OnMacAddressSetting(const UnitRecord* selected, QWidget* parent)
         return;
     SendAndWait(BuildMacSetRequest(unit.macAddress, dialog.address(), UnitAccessText(AccessText::MacUser),
                                    UnitAccessText(AccessText::MacPassword)),
-                CurrentTargetAddress());
+                CurrentTargetAddress(), unit.ipAddress);
 }
 
 } // namespace korvane

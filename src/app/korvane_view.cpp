@@ -30,6 +30,10 @@ constexpr int kColumnKeyNumbers[kListColumnCount] = {1, 2, 9, 3, 4, 5, 6, 7, 8};
 
 constexpr int kIpColumn = static_cast<int>(Column::IpAddress);
 
+// "%d answers were lost ..." in the status bar, and its message box naming net.core.rmem_max.
+constexpr int kLostAnswersStatus = 10150;
+constexpr int kLostAnswersMessage = 10151;
+
 const QString kSettings = QStringLiteral("Settings");
 
 // The view whose status bar and cursor the wait hooks of the command runtime serve.
@@ -264,6 +268,13 @@ void CKorvaneView::RunSearch()
     if (!link->SendTo(CurrentTargetAddress(), kUnitPort, request))
         return;
     WaitReply(*link, cmd::kSearch, [this](std::span<const std::uint8_t> reply) { OnSearchReply(reply); });
+    // Answers the socket's buffer could not hold are units missing from the list: say so.
+    if (const std::uint64_t lost = link->DroppedDatagrams(); lost > 0) {
+        const auto count = static_cast<long long>(lost);
+        if (showStatusText)
+            showStatusText(FormatString(kLostAnswersStatus, {count}));
+        ShowMessage(kLostAnswersMessage, MessageKind::Error, {count});
+    }
 }
 
 void CKorvaneView::OnSearchReply(std::span<const std::uint8_t> reply)

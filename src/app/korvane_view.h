@@ -91,6 +91,8 @@ public:
     std::function<int(CKorvaneDialog&)> runDialog;
     // The status bar's search progress: 0..2000 shows the bar, -1 removes it (set by the frame).
     std::function<void(int)> showProgress;
+    // A text in the status bar's first pane until the next search (set by the frame).
+    std::function<void(const QString&)> showStatusText;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

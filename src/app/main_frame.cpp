@@ -72,6 +72,10 @@ CMainFrame::CMainFrame(CKorvaneDoc* doc, const FrameOptions& options, QWidget* p
     if (m_libraryLoaded)
         createStatusBar();
     m_view->showProgress = [this](int position) { ShowSearchProgress(position); };
+    m_view->showStatusText = [this](const QString& text) {
+        if (m_statusBar)
+            m_statusBar->showMessage(text);
+    };
 
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, m_router, &CommandRouter::updateActions);
     m_idle = new QTimer(this);

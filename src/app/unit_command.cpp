@@ -89,12 +89,13 @@ void ShowResultMessage(std::uint8_t command, int result)
 }
 
 int WaitReply(UnitLink& link, std::uint8_t command,
-              const std::function<void(std::span<const std::uint8_t>)>& onReply)
+              const std::function<void(std::span<const std::uint8_t>)>& onReply, const AcceptedSenders& senders)
 {
     const bool collecting = CollectsReplies(command);
     CommandRuntime& rt = Runtime();
     WaitHooks hooks;
     hooks.onReply = onReply;
+    hooks.senders = senders;
     hooks.onIdle = rt.idle;
     if (collecting && rt.progress) {
         rt.progress(0);
@@ -127,12 +128,14 @@ int WaitReplyTimed(UnitLink& link, std::uint8_t command, int mode, std::uint32_t
     return result;
 }
 
-int SendAndWait(std::span<const std::uint8_t> request, std::uint32_t address)
+int SendAndWait(std::span<const std::uint8_t> request, std::uint32_t address, std::uint32_t unitAddress,
+                std::uint32_t newAddress)
 {
     const auto link = MakeUnitLink();
     if (request.size() < 2 || !link->SendTo(address, kUnitPort, request))
         return -1;
-    return WaitReply(*link, request[1]);
+    return WaitReply(*link, request[1], {},
+                     AcceptedSenders::ForRequest(link->LastDestination(), unitAddress, newAddress));
 }
 
 StringLookup PackStrings()

@@ -39,17 +39,21 @@ void ShowResultMessage(std::uint8_t command, int result);
 
 // Waits for the answers to `command`. Collecting commands (0x40, 0x50, 0x52) show the progress
 // bar and pass every reply with result 0 to onReply; the others end on their first decisive
-// answer or the time-out and show its message. Returns the result code.
+// answer from one of `senders` or the time-out and show its message. Returns the result code.
 int WaitReply(UnitLink& link, std::uint8_t command,
-              const std::function<void(std::span<const std::uint8_t>)>& onReply = {});
+              const std::function<void(std::span<const std::uint8_t>)>& onReply = {},
+              const AcceptedSenders& senders = AcceptedSenders::Any());
 
 // The single-answer wait with its own time-out. mode 1: message unless timed out; 2: message
 // unless success; 3: always. The message is the one of command 0x51.
 int WaitReplyTimed(UnitLink& link, std::uint8_t command, int mode, std::uint32_t timeoutMs);
 
-// Sends one request to `address` port 9090 and waits for its answer (with its message).
-// Returns the result, or -1 when the request could not be sent (nothing more is shown).
-int SendAndWait(std::span<const std::uint8_t> request, std::uint32_t address);
+// Sends one request to `address` port 9090 and waits for the unit's answer (with its message).
+// When the request went to one address, only that address, the unit's own (unitAddress) or the
+// address an IP change gives it (newAddress, 0 for none) may answer. Returns the result, or -1
+// when the request could not be sent (nothing more is shown).
+int SendAndWait(std::span<const std::uint8_t> request, std::uint32_t address, std::uint32_t unitAddress,
+                std::uint32_t newAddress = 0);
 
 // String-table texts of the current resource pack, in UTF-8, for the column texts.
 StringLookup PackStrings();

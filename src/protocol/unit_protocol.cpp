@@ -44,6 +44,48 @@ bool CollectsReplies(std::uint8_t command) noexcept
            command == cmd::kSettingsRead2;
 }
 
+AcceptedSenders AcceptedSenders::ForRequest(std::uint32_t destination, std::uint32_t unitAddress,
+                                            std::uint32_t newAddress) noexcept
+{
+    if (destination == kLimitedBroadcast)
+        return Any();
+    AcceptedSenders s;
+    s.anySender = false;
+    s.addresses[s.count++] = destination;
+    s.addresses[s.count++] = unitAddress;
+    if (newAddress != 0)
+        s.addresses[s.count++] = newAddress;
+    return s;
+}
+
+bool AcceptedSenders::accepts(std::uint32_t sender) const noexcept
+{
+    if (anySender)
+        return true;
+    for (std::size_t i = 0; i < count && i < addresses.size(); ++i) {
+        if (addresses[i] == sender)
+            return true;
+    }
+    return false;
+}
+
+DatagramVerdict ClassifyDatagram(std::uint8_t command, std::span<const std::uint8_t> datagram,
+                                 bool fromAcceptedSender) noexcept
+{
+    constexpr std::size_t kHeaderSize = 3;
+    constexpr std::uint8_t kReplyBit = 0x80;
+    if (datagram.size() < kHeaderSize || datagram[0] != kMarker)
+        return {};
+    const std::uint8_t code = datagram[1];
+    if ((code & kReplyBit) == 0 || !fromAcceptedSender)
+        return {};
+    const bool collectingReply =
+        code == reply::kSearch || code == reply::kSettingsRead || code == reply::kSettingsReadAlt;
+    if (collectingReply && !CollectsReplies(command))
+        return {};
+    return {DatagramVerdict::Answer, CheckReply(command, datagram)};
+}
+
 std::array<std::uint8_t, 3> SearchRequest(bool directed) noexcept
 {
     return {kMarker, cmd::kSearch, static_cast<std::uint8_t>(directed ? 1 : 0)};

@@ -75,6 +75,46 @@ int CheckReply(std::uint8_t command, std::span<const std::uint8_t> datagram) noe
 // rather than stopping at the first decisive one.
 bool CollectsReplies(std::uint8_t command) noexcept;
 
+inline constexpr std::uint32_t kLimitedBroadcast = 0xFFFFFFFF;
+
+// Whose datagrams may answer a request. A request sent to one address is answered from that
+// address, or from the unit's own address, or (an IP change) from the address it was just given;
+// a datagram from anywhere else is someone else's. A request sent to 255.255.255.255 may be
+// answered from anywhere.
+struct AcceptedSenders {
+    bool anySender = true;
+    std::array<std::uint32_t, 3> addresses{};  // host order; the first `count` are used
+    std::size_t count = 0;
+
+    static AcceptedSenders Any() noexcept { return {}; }
+    // destination: where the request actually went; unitAddress: the unit's own address from
+    // its record; newAddress: the address an IP change gives the unit (0: none).
+    static AcceptedSenders ForRequest(std::uint32_t destination, std::uint32_t unitAddress,
+                                      std::uint32_t newAddress = 0) noexcept;
+    bool accepts(std::uint32_t sender) const noexcept;
+
+    bool operator==(const AcceptedSenders&) const = default;
+};
+
+// What a received datagram is to the wait that follows `command`.
+struct DatagramVerdict {
+    enum Kind {
+        Skip,    // not an answer: the wait goes on as if it had not arrived
+        Answer,  // an answer with `result` (CheckReply's: the unit's result byte, or 5)
+    } kind = Skip;
+    int result = result::kNotOurs;
+
+    bool operator==(const DatagramVerdict&) const = default;
+};
+
+// Skip: shorter than 3 bytes; no 0x88 marker; byte 1 a request code (bit 7 clear: our own
+// echo or another PC's request); a sender that fromAcceptedSender says is not ours; and, for a
+// single-answer command, a search or settings-read reply (0xC0, 0xD0, 0xD2), which units send to
+// whoever searched, maybe another PC. Anything else answers with CheckReply's result: a reply
+// code of another single-answer command gives 5, and 0x42 takes any reply code.
+DatagramVerdict ClassifyDatagram(std::uint8_t command, std::span<const std::uint8_t> datagram,
+                                 bool fromAcceptedSender) noexcept;
+
 // 88 40 00 (broadcast) or 88 40 01 (directed to the configured address).
 std::array<std::uint8_t, 3> SearchRequest(bool directed) noexcept;
 

@@ -29,6 +29,7 @@ public:
         if (bindAddress && !lan_->mayBind(*bindAddress))
             return OpenStep::Bind;
         open_ = true;
+        bindAddress_ = bindAddress.value_or(0);
         bindPort_ = bindAddress ? bindPort : 0;
         inbox_.clear();
         return std::nullopt;
@@ -38,7 +39,7 @@ public:
     {
         if (!open_ || lan_->faults().sendFails)
             return false;
-        auto deliveries = lan_->deliver(address, port, datagram, bindPort_);
+        auto deliveries = lan_->deliver(address, port, datagram, bindAddress_, bindPort_);
         for (auto& d : deliveries)
             inbox_.push_back(std::move(d));
         // Oldest due first; equal times keep their sending order.
@@ -47,7 +48,7 @@ public:
         return true;
     }
 
-    int receive(std::span<std::uint8_t> buffer, int& errorCode) override
+    int receive(std::span<std::uint8_t> buffer, std::uint32_t& sender, int& errorCode) override
     {
         if (!open_) {
             errorCode = EBADF;
@@ -60,6 +61,7 @@ public:
         if (inbox_.empty() || inbox_.front().due > std::chrono::steady_clock::now())
             return 0;
         const std::vector<std::uint8_t> datagram = std::move(inbox_.front().datagram);
+        sender = inbox_.front().sender;
         inbox_.pop_front();
         const std::size_t n = std::min(buffer.size(), datagram.size());
         std::copy_n(datagram.begin(), n, buffer.begin());
@@ -76,6 +78,8 @@ public:
             std::this_thread::sleep_until(until);
     }
 
+    std::uint64_t droppedDatagrams() override { return lan_->faults().droppedDatagrams; }
+
     bool close(int& errorCode) override
     {
         if (const int error = lan_->faults().closeError) {
@@ -90,6 +94,7 @@ public:
 private:
     std::shared_ptr<SimulatedLan> lan_;
     bool open_ = false;
+    std::uint32_t bindAddress_ = 0;
     std::uint16_t bindPort_ = 0;
     std::deque<SimulatedLan::Delivery> inbox_;  // oldest due first
 };
@@ -149,7 +154,7 @@ bool SimulatedLan::mayBind(std::uint32_t address) const
 
 std::vector<SimulatedLan::Delivery> SimulatedLan::deliver(std::uint32_t address, std::uint16_t port,
                                                           std::span<const std::uint8_t> datagram,
-                                                          std::uint16_t bindPort)
+                                                          std::uint32_t bindAddress, std::uint16_t bindPort)
 {
     const auto now = std::chrono::steady_clock::now();
     std::vector<Delivery> out;
@@ -160,9 +165,15 @@ std::vector<SimulatedLan::Delivery> SimulatedLan::deliver(std::uint32_t address,
     const bool broadcast = IsBroadcast(address);
     // A socket bound to the units' port hears its own broadcast, as on a real LAN.
     if (broadcast && bindPort == kUnitPortNumber)
-        out.push_back({now, {datagram.begin(), datagram.end()}});
-    for (SimReply& reply : fleet_.handle(datagram, address, broadcast))
-        out.push_back({now + std::chrono::milliseconds(reply.delayMs), std::move(reply.datagram)});
+        out.push_back({now, {datagram.begin(), datagram.end()}, bindAddress});
+    // Where each unit answers from, taken before an IP change moves it.
+    std::vector<std::uint32_t> senders;
+    for (const SimUnit& unit : fleet_.units)
+        senders.push_back(unit.address != 0 ? unit.address : unit.ip);
+    for (SimReply& reply : fleet_.handle(datagram, address, broadcast)) {
+        const std::uint32_t sender = reply.unit < senders.size() ? senders[reply.unit] : 0;
+        out.push_back({now + std::chrono::milliseconds(reply.delayMs), std::move(reply.datagram), sender});
+    }
     return out;
 }
 

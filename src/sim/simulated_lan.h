@@ -26,6 +26,8 @@ struct SimulatedLanFaults {
     bool sendFails = false;             // sendTo() returns false
     int receiveError = 0;               // non-zero: receive() returns -1 with this error number
     int closeError = 0;                 // non-zero: close() returns false with this error number
+    std::uint64_t droppedDatagrams = 0; // what droppedDatagrams() reports: answers an overflowing
+                                        // receive buffer would have lost (none are really lost)
 };
 
 struct SentDatagram {
@@ -56,11 +58,13 @@ public:
     struct Delivery {
         std::chrono::steady_clock::time_point due;
         std::vector<std::uint8_t> datagram;
+        std::uint32_t sender = 0;  // the answering unit's address (host order)
     };
 
-    // Used by the simulated sockets: a socket bound to `bindPort` (0 when not bound) sends.
+    // Used by the simulated sockets: a socket bound to `bindAddress`:`bindPort` (port 0 when not
+    // bound) sends. A unit answers from its own address as it was when the request arrived.
     std::vector<Delivery> deliver(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> datagram,
-                                  std::uint16_t bindPort);
+                                  std::uint32_t bindAddress, std::uint16_t bindPort);
     bool mayBind(std::uint32_t address) const;
 
 private:

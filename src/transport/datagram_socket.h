@@ -17,8 +17,9 @@ public:
     virtual ~DatagramSocket() = default;
 
     // Create, SO_REUSEADDR (its result unchecked), bind to bindAddress:bindPort (host order) only
-    // when an address is given, non-blocking mode, SO_BROADCAST. Returns the step that failed
-    // (the socket is then released again), or std::nullopt when the socket is open.
+    // when an address is given, non-blocking mode, SO_BROADCAST, and a receive buffer large enough
+    // for thousands of answers arriving at once. Returns the step that failed (the socket is then
+    // released again), or std::nullopt when the socket is open.
     virtual std::optional<OpenStep> open(std::optional<std::uint32_t> bindAddress, std::uint16_t bindPort) = 0;
 
     // address in host order. True when the datagram was handed to the network.
@@ -27,11 +28,19 @@ public:
     virtual int lastSendError() const { return 0; }
 
     // Bytes of one datagram (a longer one is cut to the buffer size), 0 when none waits,
-    // -1 on an error (errorCode := the system's error number).
-    virtual int receive(std::span<std::uint8_t> buffer, int& errorCode) = 0;
+    // -1 on an error (errorCode := the system's error number). sender := the address (host
+    // order) the datagram came from.
+    virtual int receive(std::span<std::uint8_t> buffer, std::uint32_t& sender, int& errorCode) = 0;
 
     // Returns as soon as a datagram waits, or after timeoutMs at the latest.
     virtual void waitReadable(int timeoutMs) = 0;
+
+    // Datagrams addressed to this socket that were thrown away since it was opened because its
+    // receive buffer was full. Each one may be a unit's answer that will never be seen.
+    virtual std::uint64_t droppedDatagrams() = 0;
+
+    // The receive buffer the system granted, in bytes (0 when it cannot tell).
+    virtual int receiveBufferBytes() const { return 0; }
 
     // False with errorCode := the system's error number when closing failed.
     virtual bool close(int& errorCode) = 0;

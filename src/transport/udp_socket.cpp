@@ -8,6 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <linux/sock_diag.h>  // SK_MEMINFO_DROPS
+#endif
+
 namespace korvane {
 namespace {
 
@@ -22,6 +26,8 @@ sockaddr_in MakeAddress(std::uint32_t address, std::uint16_t port)
 
 class UdpSocket final : public DatagramSocket {
 public:
+    explicit UdpSocket(int receiveBufferBytes) : askedReceiveBuffer_(receiveBufferBytes) {}
+
     ~UdpSocket() override
     {
         if (fd_ >= 0)
@@ -48,6 +54,8 @@ public:
             return fail(OpenStep::NonBlocking);
         if (::setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0)
             return fail(OpenStep::Broadcast);
+        growReceiveBuffer();
+        dropsAtOpen_ = kernelDrops();
         return std::nullopt;
     }
 
@@ -67,13 +75,18 @@ public:
 
     int lastSendError() const override { return sendError_; }
 
-    int receive(std::span<std::uint8_t> buffer, int& errorCode) override
+    int receive(std::span<std::uint8_t> buffer, std::uint32_t& sender, int& errorCode) override
     {
         for (;;) {
             // Linux cuts a longer datagram to the buffer and drops the rest, as the units expect.
-            const ssize_t n = ::recvfrom(fd_, buffer.data(), buffer.size(), 0, nullptr, nullptr);
-            if (n >= 0)
+            sockaddr_in from{};
+            socklen_t fromLength = sizeof from;
+            const ssize_t n = ::recvfrom(fd_, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from),
+                                         &fromLength);
+            if (n >= 0) {
+                sender = from.sin_family == AF_INET ? ntohl(from.sin_addr.s_addr) : 0;
                 return static_cast<int>(n);
+            }
             if (errno == EINTR)
                 continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK)
@@ -90,6 +103,14 @@ public:
         (void)::poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs);
     }
 
+    std::uint64_t droppedDatagrams() override
+    {
+        const std::uint64_t now = kernelDrops();
+        return now >= dropsAtOpen_ ? now - dropsAtOpen_ : 0;
+    }
+
+    int receiveBufferBytes() const override { return grantedReceiveBuffer_; }
+
     bool close(int& errorCode) override
     {
         // Linux releases the descriptor even when close reports an error, so it is never reused.
@@ -101,6 +122,36 @@ public:
     }
 
 private:
+    // Asks for the buffer beyond net.core.rmem_max where the process may (CAP_NET_ADMIN), else
+    // within it; a refusal is no reason to fail the open: the drop count tells what was lost.
+    void growReceiveBuffer()
+    {
+        const int asked = askedReceiveBuffer_;
+#ifdef SO_RCVBUFFORCE
+        if (::setsockopt(fd_, SOL_SOCKET, SO_RCVBUFFORCE, &asked, sizeof asked) != 0)
+#endif
+            (void)::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked);
+        int granted = 0;
+        socklen_t length = sizeof granted;
+        // Linux reports twice the size it was asked for (the other half is its bookkeeping).
+        if (::getsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &granted, &length) == 0)
+            grantedReceiveBuffer_ = granted;
+    }
+
+    // The kernel's count of datagrams it threw away for this socket. SO_MEMINFO reports every
+    // drop at any time (SO_RXQ_OVFL would only tell with the next datagram that does get in).
+    std::uint64_t kernelDrops() const
+    {
+#if defined(__linux__) && defined(SO_MEMINFO)
+        std::uint32_t info[SK_MEMINFO_VARS] = {};
+        socklen_t length = sizeof info;
+        if (::getsockopt(fd_, SOL_SOCKET, SO_MEMINFO, info, &length) == 0
+            && length >= (SK_MEMINFO_DROPS + 1) * sizeof(std::uint32_t))
+            return info[SK_MEMINFO_DROPS];
+#endif
+        return 0;
+    }
+
     OpenStep fail(OpenStep step)
     {
         ::close(fd_);
@@ -110,13 +161,21 @@ private:
 
     int fd_ = -1;
     int sendError_ = 0;
+    int askedReceiveBuffer_;
+    int grantedReceiveBuffer_ = 0;
+    std::uint64_t dropsAtOpen_ = 0;
 };
 
 } // namespace
 
 std::unique_ptr<DatagramSocket> MakeUdpSocket()
 {
-    return std::make_unique<UdpSocket>();
+    return std::make_unique<UdpSocket>(kUnitReceiveBufferBytes);
+}
+
+std::unique_ptr<DatagramSocket> MakeUdpSocketWithReceiveBuffer(int receiveBufferBytes)
+{
+    return std::make_unique<UdpSocket>(receiveBufferBytes);
 }
 
 } // namespace korvane

@@ -5,7 +5,17 @@
 
 namespace korvane {
 
+// The receive buffer every unit link asks for. A search reply takes about 1 KiB of buffer in the
+// kernel, so the system's usual default (about 208 KiB) overflows once some 250 units answer
+// at once; 8 MiB holds several thousand. Linux grants at most net.core.rmem_max unless the
+// process may use SO_RCVBUFFORCE.
+inline constexpr int kUnitReceiveBufferBytes = 8 << 20;
+
 // A closed UDP socket; waitReadable uses poll(). OpenStep::Startup never fails on POSIX.
 std::unique_ptr<DatagramSocket> MakeUdpSocket();
+
+// The same with a receive buffer of the given size asked for (the tests use a small one to see
+// drops counted).
+std::unique_ptr<DatagramSocket> MakeUdpSocketWithReceiveBuffer(int receiveBufferBytes);
 
 } // namespace korvane

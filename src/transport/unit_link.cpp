@@ -65,6 +65,7 @@ bool UnitLink::SendTo(std::uint32_t address, std::uint16_t port, std::span<const
     sendError_ = 0;
     if (!socket_ && !Open())
         return false;
+    lastDestination_ = destination;
     if (socket_->sendTo(destination, port, data))
         return true;
     sendError_ = socket_->lastSendError();
@@ -73,10 +74,16 @@ bool UnitLink::SendTo(std::uint32_t address, std::uint16_t port, std::span<const
 
 int UnitLink::Receive(std::span<std::uint8_t> buffer)
 {
+    std::uint32_t sender = 0;
+    return Receive(buffer, sender);
+}
+
+int UnitLink::Receive(std::span<std::uint8_t> buffer, std::uint32_t& sender)
+{
     if (!socket_ && !Open())
         return 0;
     int errorCode = 0;
-    const int n = socket_->receive(buffer, errorCode);
+    const int n = socket_->receive(buffer, sender, errorCode);
     if (n < 0) {
         reporter_.stringMessage(10102, errorCode);
         return -1;
@@ -95,6 +102,16 @@ bool UnitLink::Close()
     }
     socket_.reset();
     return true;
+}
+
+std::uint64_t UnitLink::DroppedDatagrams() const
+{
+    return socket_ ? socket_->droppedDatagrams() : 0;
+}
+
+int UnitLink::ReceiveBufferBytes() const
+{
+    return socket_ ? socket_->receiveBufferBytes() : 0;
 }
 
 void UnitLink::WaitReadable(int timeoutMs)

@@ -44,13 +44,23 @@ public:
     // socket did not say (or the failure was opening it, which the reporter was told).
     int lastSendError() const { return sendError_; }
     // Bytes of one datagram, 0 when none waits (or the socket could not be opened),
-    // -1 on a receive error (string 10102 reported).
+    // -1 on a receive error (string 10102 reported). sender := where it came from (host order).
+    int Receive(std::span<std::uint8_t> buffer, std::uint32_t& sender);
     int Receive(std::span<std::uint8_t> buffer);
     // True when the socket was closed (or was not open).
     bool Close();
     // Returns when a datagram waits or after timeoutMs; returns at once when not open.
     void WaitReadable(int timeoutMs);
     bool IsOpen() const;
+
+    // Where the last request actually went (after the "use_checkflg" redirect); 255.255.255.255
+    // before the first send.
+    std::uint32_t LastDestination() const { return lastDestination_; }
+    // Datagrams the system threw away since the socket was opened because its receive buffer
+    // was full: answers that never reached the wait. 0 while closed.
+    std::uint64_t DroppedDatagrams() const;
+    // The receive buffer the system granted (0 while closed or when it cannot tell).
+    int ReceiveBufferBytes() const;
 
 private:
     bool Open();
@@ -60,6 +70,7 @@ private:
     LinkReporter& reporter_;
     std::unique_ptr<DatagramSocket> socket_;  // null while the link is closed
     int sendError_ = 0;
+    std::uint32_t lastDestination_ = 0xFFFFFFFF;
 };
 
 } // namespace korvane

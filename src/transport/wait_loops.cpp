@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <deque>
+#include <vector>
 
 namespace korvane {
 namespace {
@@ -19,7 +21,7 @@ public:
     }
 };
 
-// The one loop behind both waits. collecting: the 2000 ms window restarted by each reply
+// The one loop behind both waits. collecting: the 2000 ms window restarted by each answer
 // (0x40, 0x50, 0x52); otherwise a single answer within timeoutMs.
 int RunWait(UnitLink& link, std::uint8_t command, bool collecting, std::uint32_t timeoutMs, Clock& clock,
             const WaitHooks& hooks)
@@ -28,38 +30,72 @@ int RunWait(UnitLink& link, std::uint8_t command, bool collecting, std::uint32_t
     const std::uint32_t window = collecting ? static_cast<std::uint32_t>(kSearchWindowMs) : timeoutMs;
     const std::uint32_t limit = collecting ? kCollectingWaitLimitMs : std::max(kCollectingWaitLimitMs, timeoutMs);
     const int endResult = collecting ? result::kSuccess : result::kTimeout;
+    const AcceptedSenders senders = collecting ? AcceptedSenders::Any() : hooks.senders;
     const std::uint32_t first = clock.tickCount();
     std::uint32_t start = first;
     int result = result::kNothingReceived;
+    // Collecting: replies with result 0, read from the socket but not yet handed to onReply.
+    std::deque<std::vector<std::uint8_t>> unhanded;
 
     for (;;) {
-        const int n = link.Receive(buffer);
-        if (n < 0)
-            break;  // the link has reported the error; the last result stands
-        if (n > 0) {
-            const std::span<const std::uint8_t> datagram(buffer.data(), static_cast<std::size_t>(n));
-            if (n >= 2 && datagram[1] == command) {
-                // Our own request came back (a broadcast reaches its sender too): not an answer.
-                // It does not restart the window, and the loop polls again at once without the
-                // window check; only the overall limit still applies.
-                std::fill_n(buffer.begin(), n, std::uint8_t{0});
-                if (clock.tickCount() - first > limit)
-                    return endResult;
-                continue;
+        // Read everything that waits before anything else is done.
+        bool receiveFailed = false;
+        bool overLimit = false;
+        bool windowClosed = false;
+        for (;;) {
+            std::uint32_t sender = 0;
+            const int n = link.Receive(buffer, sender);
+            if (n < 0) {
+                receiveFailed = true;  // the link has reported the error; the last result stands
+                break;
             }
-            result = CheckReply(command, datagram);
-            if (collecting) {
-                if (result == result::kSuccess && hooks.onReply)
-                    hooks.onReply(datagram);
-                // Foreign traffic must not keep a search open. The window is measured from
-                // 10 ms before the reply, as the units' tools have always measured it.
-                if (result != result::kNotOurs)
-                    start = clock.tickCount() - 10;
-            } else if (result != result::kNotOurs && result != result::kNotFinal) {
-                return result;
+            if (n == 0)
+                break;
+            const std::span<const std::uint8_t> datagram(buffer.data(), static_cast<std::size_t>(n));
+            const std::uint32_t now = clock.tickCount();
+            // Our own request comes back when it was broadcast: the loop reads on at once,
+            // without the window check; only the overall limit still applies.
+            const bool ownEcho = n >= 2 && datagram[1] == command;
+            const DatagramVerdict verdict = ClassifyDatagram(command, datagram, senders.accepts(sender));
+            if (verdict.kind == DatagramVerdict::Answer) {
+                result = verdict.result;
+                if (!collecting && result != result::kNotFinal)
+                    return result;
+                if (collecting) {
+                    // The window is measured from 10 ms before the reply, as the units' tools
+                    // have always measured it.
+                    start = now - 10;
+                    if (result == result::kSuccess && hooks.onReply)
+                        unhanded.emplace_back(datagram.begin(), datagram.end());
+                }
             }
             std::fill_n(buffer.begin(), n, std::uint8_t{0});
+            if (now - first > limit) {
+                overLimit = true;
+                break;
+            }
+            if (!ownEcho && now - start > window) {
+                windowClosed = true;
+                break;
+            }
         }
+
+        if (!unhanded.empty()) {
+            hooks.onReply(unhanded.front());
+            unhanded.pop_front();
+            if (hooks.onProgress)
+                hooks.onProgress(static_cast<int>(std::min(clock.tickCount() - start, window)));
+            if (!receiveFailed && !overLimit && !windowClosed)
+                continue;  // read again before the next reply is handed on
+            while (!unhanded.empty()) {
+                hooks.onReply(unhanded.front());
+                unhanded.pop_front();
+            }
+        }
+        if (receiveFailed)
+            return result;
+        if (overLimit)
+            return endResult;
 
         const std::uint32_t now = clock.tickCount();
         const std::uint32_t elapsed = now - start;
@@ -70,8 +106,6 @@ int RunWait(UnitLink& link, std::uint8_t command, bool collecting, std::uint32_t
         const std::uint32_t sinceFirst = now - first;
         if (sinceFirst > limit)
             return endResult;
-        if (n > 0)
-            continue;  // drain every waiting datagram before sleeping
 
         if (hooks.onIdle)
             hooks.onIdle();
@@ -79,7 +113,6 @@ int RunWait(UnitLink& link, std::uint8_t command, bool collecting, std::uint32_t
         const std::uint64_t untilEnd = std::uint64_t{std::min(window - elapsed, limit - sinceFirst)} + 1;
         link.WaitReadable(static_cast<int>(std::min<std::uint64_t>(untilEnd, kPollMs)));
     }
-    return result;
 }
 
 } // namespace

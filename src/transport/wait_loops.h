@@ -12,7 +12,16 @@
 // longer) also stops a single-answer wait flooded by its own request's echoes, which skip the
 // time-out check.
 //
+// Reading comes first: every waiting datagram is read into the loop's own queue before any reply
+// is handed to onReply, and the socket is drained again between two handed-on replies, so adding
+// rows and repainting never leave answers waiting in the socket's buffer until it overflows.
+//
+// Which datagrams count is ClassifyDatagram's rule (unit_protocol.h): a whole reply from an
+// accepted sender; everything else is skipped without touching the windows.
+//
 // The loops show nothing: messages, cursor and progress bar belong to the caller, through hooks.
+#include "unit_protocol.h"
+
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -40,6 +49,8 @@ struct WaitHooks {
     std::function<void(int position)> onProgress;
     // Before each sleep: the window repaints here.
     std::function<void()> onIdle;
+    // Single-answer commands: whose datagrams may answer (collecting waits take any sender).
+    AcceptedSenders senders = AcceptedSenders::Any();
 };
 
 // WaitReply's loop. Returns the result code: a collecting command gives 0 when its window

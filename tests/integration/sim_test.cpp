@@ -567,8 +567,10 @@ TEST(SimulatedLanLink, BoundToTheUnitPort_HearsItsOwnBroadcast)
     ASSERT_TRUE(socket->sendTo(0xFFFFFFFF, 9090, search));
     std::array<std::uint8_t, 1024> buffer{};
     int error = 0;
-    EXPECT_EQ(socket->receive(buffer, error), 3);
-    EXPECT_EQ(socket->receive(buffer, error), 0);
+    std::uint32_t from = 0;
+    EXPECT_EQ(socket->receive(buffer, from, error), 3);
+    EXPECT_EQ(from, 0x7F000001u);  // its own address
+    EXPECT_EQ(socket->receive(buffer, from, error), 0);
 }
 
 TEST(SimulatedLanLink, SwitchedFaults_ReachTheLinksMessages)

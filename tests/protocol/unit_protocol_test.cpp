@@ -46,6 +46,84 @@ INSTANTIATE_TEST_SUITE_P(Replies, CheckReplyTest, testing::Values(
     ReplyCase{"TransferStartAnyCode", 0x60, "88 E0 02", 2}),
     test::CaseName{});
 
+// What a datagram is to the wait after a command: skipped, or an answer with a result.
+struct VerdictCase {
+    const char* name;
+    std::uint8_t command;
+    const char* datagram;
+    bool fromAcceptedSender;
+    DatagramVerdict expected;
+};
+
+constexpr DatagramVerdict kSkip{};
+constexpr DatagramVerdict Answer(int result)
+{
+    return {DatagramVerdict::Answer, result};
+}
+
+class ClassifyDatagramTest : public testing::TestWithParam<VerdictCase> {};
+
+TEST_P(ClassifyDatagramTest, SkipsOrAnswers)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(ClassifyDatagram(c.command, Hex(c.datagram), c.fromAcceptedSender), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Datagrams, ClassifyDatagramTest, testing::Values(
+    VerdictCase{"IpSetSuccess", 0x41, "88 C1 00", true, Answer(0)},
+    VerdictCase{"IpSetNotFinal", 0x41, "88 C1 07 00", true, Answer(7)},
+    VerdictCase{"IpSetFromAnotherHost", 0x41, "88 C1 00", false, kSkip},
+    VerdictCase{"MarkerAlone", 0x42, "88", true, kSkip},
+    VerdictCase{"MarkerAndCodeOnly", 0x41, "88 C1", true, kSkip},
+    VerdictCase{"EmptyDatagram", 0x41, "", true, kSkip},
+    VerdictCase{"NoMarker", 0x41, "87 C1 00", true, kSkip},
+    VerdictCase{"OwnEcho", 0x41, "88 41 00 02 4B", true, kSkip},
+    VerdictCase{"AnotherPcsSearchRequest", 0x41, "88 40 00", true, kSkip},
+    VerdictCase{"AnotherPcsSearchRequestDuringMacSetting", 0x42, "88 40 00", true, kSkip},
+    VerdictCase{"SearchReplyNeverEndsAnIpSetting", 0x41, "88 C0 00 01 C0 A8", true, kSkip},
+    VerdictCase{"SearchReplyNeverEndsAMacSetting", 0x42, "88 C0 00", true, kSkip},
+    VerdictCase{"SettingsReadReplyNeverEndsASettingsWrite", 0x51, "88 D0 00", true, kSkip},
+    VerdictCase{"SettingsReadAltReplyNeverEndsAStateChange", 0x66, "88 D2 00", true, kSkip},
+    VerdictCase{"IpSetReplyWhileWaitingForFirmwareIsMacError", 0x43, "88 C1 00", true, Answer(5)},
+    VerdictCase{"WriteReplyWhileWaitingForIpSetIsMacError", 0x41, "88 D1 00", true, Answer(5)},
+    VerdictCase{"MacSettingTakesItsOwnReplyCode", 0x42, "88 C2 00", true, Answer(0)},
+    VerdictCase{"MacSettingTakesAnyOtherReplyCode", 0x42, "88 C1 03", true, Answer(3)},
+    VerdictCase{"MacSettingTakesAnUnusedReplyCode", 0x42, "88 97 02", true, Answer(2)},
+    VerdictCase{"MacSettingFromAnotherHost", 0x42, "88 C2 00", false, kSkip},
+    VerdictCase{"SearchTakesItsReply", 0x40, "88 C0 00 00", true, Answer(0)},
+    VerdictCase{"SearchReplyWithError", 0x40, "88 C0 03", true, Answer(3)},
+    VerdictCase{"SearchSkipsRequests", 0x40, "88 41 00", true, kSkip},
+    VerdictCase{"SearchCountsAnotherReplyAsMismatch", 0x40, "88 C1 00", true, Answer(5)},
+    VerdictCase{"SettingsReadTakesSecondForm", 0x52, "88 D2 00", true, Answer(0)},
+    VerdictCase{"SettingsReadTakesSearchReplyAsMismatch", 0x50, "88 C0 00", true, Answer(5)}),
+    test::CaseName{});
+
+TEST(AcceptedSenders, DirectedRequest_TakesTheDestinationTheUnitAndTheNewAddressOnly)
+{
+    const std::uint32_t destination = 0x7F005A02;  // 127.0.90.2
+    const std::uint32_t unit = 0xC0A8000A;         // 192.168.0.10
+    const std::uint32_t next = 0xC0A80063;         // 192.168.0.99
+    const AcceptedSenders ipChange = AcceptedSenders::ForRequest(destination, unit, next);
+    EXPECT_TRUE(ipChange.accepts(destination));
+    EXPECT_TRUE(ipChange.accepts(unit));
+    EXPECT_TRUE(ipChange.accepts(next));
+    EXPECT_FALSE(ipChange.accepts(0x7F005A03));
+    EXPECT_FALSE(ipChange.accepts(0));
+
+    const AcceptedSenders macChange = AcceptedSenders::ForRequest(destination, unit);
+    EXPECT_TRUE(macChange.accepts(unit));
+    EXPECT_FALSE(macChange.accepts(0));
+    EXPECT_FALSE(macChange.accepts(next));
+}
+
+TEST(AcceptedSenders, BroadcastRequest_TakesAnySender)
+{
+    const AcceptedSenders s = AcceptedSenders::ForRequest(0xFFFFFFFF, 0xC0A8000A, 0xC0A80063);
+    EXPECT_TRUE(s.accepts(0x0A000001));
+    EXPECT_TRUE(s.accepts(0));
+    EXPECT_EQ(s, AcceptedSenders::Any());
+}
+
 TEST(CollectsReplies, OnlySearchAndSettingsReads)
 {
     for (int c = 0; c < 256; ++c) {

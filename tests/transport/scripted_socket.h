@@ -31,18 +31,22 @@ struct SentDatagram {
 };
 
 // Everything the sockets made by one factory share: the script, and what the code under test did.
+// Where scripted datagrams come from unless a test says otherwise: 192.168.0.10.
+inline constexpr std::uint32_t kScriptedSender = 0xC0A8000Au;
+
 struct ScriptedNet {
     struct Arrival {
         std::uint32_t at;  // offset from the clock's value when the net was made
         std::vector<std::uint8_t> bytes;
         std::optional<int> errorCode;  // set: the receive fails with this error instead
+        std::uint32_t from = kScriptedSender;
     };
 
     explicit ScriptedNet(FakeClock& c) : clock(c), origin(c.now) {}
 
-    void arrive(std::uint32_t atMs, std::vector<std::uint8_t> bytes)
+    void arrive(std::uint32_t atMs, std::vector<std::uint8_t> bytes, std::uint32_t from = kScriptedSender)
     {
-        insert(Arrival{atMs, std::move(bytes), std::nullopt});
+        insert(Arrival{atMs, std::move(bytes), std::nullopt, from});
     }
     void failReceive(std::uint32_t atMs, int errorCode) { insert(Arrival{atMs, {}, errorCode}); }
 
@@ -53,6 +57,7 @@ struct ScriptedNet {
     std::uint32_t origin;
     std::deque<Arrival> script;
     std::uint32_t receiveCostMs = 0;  // each receive call takes this long (a flood outruns the reader)
+    std::uint64_t dropped = 0;        // what droppedDatagrams() reports
 
     std::optional<OpenStep> openFailure;  // the next open fails at this step (once)
     int sendError = 0;                    // non-zero: every send fails with this error number
@@ -97,7 +102,7 @@ public:
 
     int lastSendError() const override { return net_.sendError; }
 
-    int receive(std::span<std::uint8_t> buffer, int& errorCode) override
+    int receive(std::span<std::uint8_t> buffer, std::uint32_t& sender, int& errorCode) override
     {
         net_.clock.now += net_.receiveCostMs;
         if (net_.script.empty() || net_.script.front().at > net_.elapsed())
@@ -108,6 +113,7 @@ public:
             errorCode = *a.errorCode;
             return -1;
         }
+        sender = a.from;
         const std::size_t n = std::min(a.bytes.size(), buffer.size());
         std::copy_n(a.bytes.begin(), n, buffer.begin());
         return static_cast<int>(n);
@@ -125,6 +131,8 @@ public:
         }
         net_.clock.now += step;
     }
+
+    std::uint64_t droppedDatagrams() override { return net_.dropped; }
 
     bool close(int& errorCode) override
     {

@@ -37,7 +37,8 @@ std::vector<std::uint8_t> ReceiveOne(DatagramSocket& s)
     std::array<std::uint8_t, 1024> buffer{};
     int error = 0;
     for (int tries = 0; tries < 50; ++tries) {
-        const int n = s.receive(buffer, error);
+        std::uint32_t from = 0;
+        const int n = s.receive(buffer, from, error);
         if (n < 0)
             ADD_FAILURE() << "receive failed: " << error;
         if (n != 0)
@@ -103,16 +104,17 @@ TEST(UdpSocket, Receive_NothingWaiting_GivesZero_AndALongDatagramIsCutToTheBuffe
 
     std::array<std::uint8_t, 1024> buffer{};
     int error = 0;
-    EXPECT_EQ(receiver->receive(buffer, error), 0);
+    std::uint32_t from = 0;
+    EXPECT_EQ(receiver->receive(buffer, from, error), 0);
 
     std::vector<std::uint8_t> big(1500);
     for (std::size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<std::uint8_t>(i);
     ASSERT_TRUE(sender->sendTo(Loopback(237), kUnitPort, big));
     receiver->waitReadable(5000);
-    ASSERT_EQ(receiver->receive(buffer, error), 1024);
+    ASSERT_EQ(receiver->receive(buffer, from, error), 1024);
     EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), big.begin()));
-    EXPECT_EQ(receiver->receive(buffer, error), 0);  // the rest of it is gone
+    EXPECT_EQ(receiver->receive(buffer, from, error), 0);  // the rest of it is gone
 }
 
 // A send the kernel refuses (here a datagram longer than UDP can carry: nothing leaves the
@@ -146,7 +148,8 @@ TEST(UdpSocket, WaitReadable_ReturnsWhenADatagramArrives)
 
     std::array<std::uint8_t, 1024> buffer{};
     int error = 0;
-    EXPECT_EQ(receiver->receive(buffer, error), 3);
+    std::uint32_t from = 0;
+    EXPECT_EQ(receiver->receive(buffer, from, error), 3);
 }
 
 TEST(UdpSocket, WaitReadable_NothingArrives_ReturnsAfterTheTimeOut)
@@ -155,7 +158,8 @@ TEST(UdpSocket, WaitReadable_NothingArrives_ReturnsAfterTheTimeOut)
     receiver->waitReadable(20);
     std::array<std::uint8_t, 16> buffer{};
     int error = 0;
-    EXPECT_EQ(receiver->receive(buffer, error), 0);
+    std::uint32_t from = 0;
+    EXPECT_EQ(receiver->receive(buffer, from, error), 0);
 }
 
 TEST(UdpSocket, SecondClose_FailsWithTheSystemError)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -248,16 +249,107 @@ INSTANTIATE_TEST_SUITE_P(
         SingleAnswerCase{"IpSetting_NotFinalDoesNotRestartTheTimeOut", 0x41, {{7900, Reply(0xC1, 7)}}, 10, 8001},
         SingleAnswerCase{"Firmware_IpSettingReply_IsMacError", 0x43, {{100, Reply(0xC1, 0)}}, 5, 100},
         SingleAnswerCase{"Firmware_UnitBusy", 0x43, {{100, Reply(0xC3, 3)}}, 3, 100},
-        SingleAnswerCase{"MacSetting_AcceptsAnyReplyCode", 0x42, {{100, Reply(0x17, 0)}}, 0, 100},
-        SingleAnswerCase{"MacSetting_AcceptsSearchReplyCode", 0x42, {{100, Reply(0xC0, 4)}}, 4, 100},
+        SingleAnswerCase{"MacSetting_AcceptsAnyReplyCode", 0x42, {{100, Reply(0x97, 0)}}, 0, 100},
+        SingleAnswerCase{"MacSetting_AcceptsAnotherCommandsReplyCode", 0x42, {{100, Reply(0xC1, 4)}}, 4, 100},
+        // Requests (bit 7 clear) are no answers: another PC's, or our own echo.
+        SingleAnswerCase{"MacSetting_RequestCodeIsNoAnswer", 0x42, {{100, Reply(0x17, 0)}}, 10, 8001},
+        // Units answer another PC's search to whoever asked: such a reply ends nothing.
+        SingleAnswerCase{"MacSetting_SearchReplyIsSkipped", 0x42, {{100, Reply(0xC0, 4)}, {200, Reply(0xC2, 0)}}, 0, 200},
+        SingleAnswerCase{"MacSetting_MarkerAloneIsNoAnswer", 0x42, {{100, {0x88}}}, 10, 8001},
+        SingleAnswerCase{"IpSetting_AnotherPcsSearchRequestIsNoAnswer", 0x41, {{100, {0x88, 0x40, 0x00}}}, 10, 8001},
         SingleAnswerCase{"MacSetting_OwnRequestIsNoAnswer", 0x42, {{100, {0x88, 0x42, 0x00, 0x01}}}, 10, 8001},
         SingleAnswerCase{"MacSetting_EchoThenAnswer", 0x42, {{0, {0x88, 0x42, 0x00}}, {50, Reply(0xC2, 2)}}, 2, 50},
         SingleAnswerCase{"IpSetting_EchoDoesNotEndTheWait", 0x41, {{0, {0x88, 0x41, 0x00}}}, 10, 8001},
         SingleAnswerCase{"IpSetting_ForeignDatagramsAreIgnored", 0x41,
                          {{10, {0x01, 0xC1, 0x00}}, {20, {0x45, 0x00}}, {30, Reply(0xC1, 6)}}, 6, 30},
         SingleAnswerCase{"StateChange_UndefinedCode", 0x66, {{100, Reply(0xE6, 0x33)}}, 0x33, 100},
-        SingleAnswerCase{"SettingsWrite_ReadReplyIsMacError", 0x51, {{100, Reply(0xD0, 0)}}, 5, 100}),
+        SingleAnswerCase{"SettingsWrite_ReadReplyIsSkipped", 0x51, {{100, Reply(0xD0, 0)}}, 10, 8001},
+        SingleAnswerCase{"SettingsWrite_StateChangeReplyIsMacError", 0x51, {{100, Reply(0xE6, 0)}}, 5, 100}),
     [](const ::testing::TestParamInfo<SingleAnswerCase>& p) { return std::string(p.param.name); });
+
+// A request that went to one address: only that address, the unit's own and (IP change) the new
+// one may answer it; a whole, well-formed reply from anywhere else is skipped.
+TEST_F(WaitLoop, SingleAnswer_DirectedRequest_SkipsRepliesFromOtherSenders)
+{
+    const std::uint32_t unitAt = 0x7F005A02;    // where the request went
+    const std::uint32_t stranger = 0x7F005A03;
+    hooks.senders = AcceptedSenders::ForRequest(unitAt, 0xC0A8000A, 0xC0A80063);
+    net.arrive(100, {0x88}, stranger);
+    net.arrive(200, Reply(0xC1, 0), stranger);
+    net.arrive(300, {0x88, 0xC3, 0x00}, stranger);
+    EXPECT_EQ(wait(0x41), 10);
+    EXPECT_EQ(net.elapsed(), 8001u);
+}
+
+struct SenderCase {
+    const char* name;
+    std::uint32_t from;
+};
+
+class SingleAnswerSender : public WaitLoop, public ::testing::WithParamInterface<SenderCase> {};
+
+TEST_P(SingleAnswerSender, DirectedRequest_AnswerFromAnAcceptedSenderEndsTheWait)
+{
+    hooks.senders = AcceptedSenders::ForRequest(0x7F005A02, 0xC0A8000A, 0xC0A80063);
+    net.arrive(150, Reply(0xC1, 3), GetParam().from);
+    EXPECT_EQ(wait(0x41), 3);
+    EXPECT_EQ(net.elapsed(), 150u);
+}
+
+INSTANTIATE_TEST_SUITE_P(WaitReply, SingleAnswerSender,
+                         ::testing::Values(SenderCase{"TheDestination", 0x7F005A02},
+                                           SenderCase{"TheUnitsOwnAddress", 0xC0A8000A},
+                                           SenderCase{"TheNewAddress", 0xC0A80063}),
+                         [](const ::testing::TestParamInfo<SenderCase>& p) { return std::string(p.param.name); });
+
+TEST_F(WaitLoop, Search_TakesRepliesFromAnySender)
+{
+    collectReplies();
+    hooks.senders = AcceptedSenders::ForRequest(0x7F005A02, 0xC0A8000A);  // not for a search
+    net.arrive(100, Reply(0xC0, 0, 1), 0x0A000001);
+    net.arrive(200, Reply(0xC0, 0, 2), 0x7F005AFF);
+    EXPECT_EQ(wait(0x40), 0);
+    EXPECT_EQ(replies.size(), 2u);
+}
+
+// Handing a reply on (a row added, the list repainted) takes time while more answers keep
+// arriving: every answer that has arrived is read out of the socket before the next one is handed
+// on, and none is left behind when the window closes.
+TEST_F(WaitLoop, Search_SlowReplyHandling_ReadsEveryArrivedDatagramBeforeHandingTheNextOn)
+{
+    for (int i = 0; i < 400; ++i)
+        net.arrive(100 + static_cast<std::uint32_t>(i) * 2, Reply(0xC0, 0, static_cast<std::uint8_t>(i)));
+    int leftInTheSocket = 0;
+    hooks.onReply = [&](std::span<const std::uint8_t> d) {
+        // Everything that had arrived by now must already have been read.
+        if (!net.script.empty() && net.script.front().at <= net.elapsed())
+            ++leftInTheSocket;
+        replies.emplace_back(d.begin(), d.end());
+        clock.now += 3;  // adding the row is slower than the answers arrive
+    };
+
+    EXPECT_EQ(wait(0x40), 0);
+
+    EXPECT_EQ(leftInTheSocket, 0);
+    EXPECT_EQ(replies.size(), 400u);
+    EXPECT_TRUE(net.script.empty());
+    EXPECT_EQ(net.waitsWhileReadable, 0);
+    for (std::size_t i = 0; i < replies.size(); ++i)
+        EXPECT_EQ(replies[i][3], static_cast<std::uint8_t>(i));  // in arrival order
+    // The window closes 2000 ms after the last answer arrived, not after it was handed on.
+    EXPECT_GE(net.elapsed(), 100u + 399u * 2u + 1990u);
+    EXPECT_LE(net.elapsed(), 100u + 399u * 2u + 2010u);
+}
+
+TEST_F(WaitLoop, DroppedDatagrams_AreReadFromTheSocketThroughTheLink)
+{
+    const std::array<std::uint8_t, 3> request{0x88, 0x40, 0x00};
+    EXPECT_EQ(link.DroppedDatagrams(), 0u);  // closed
+    ASSERT_TRUE(link.SendTo(0xFFFFFFFF, 9090, request));
+    net.dropped = 17;
+    EXPECT_EQ(link.DroppedDatagrams(), 17u);
+    EXPECT_EQ(link.LastDestination(), 0xFFFFFFFFu);
+}
 
 // The tick count wraps every 49.7 days; a wait that spans the wrap keeps its windows.
 class WaitLoopAcrossTheWrap : public WaitLoop {

@@ -40,6 +40,8 @@ constexpr int kExitSocket = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitNoUnit = 3;
 constexpr int kExitUnitError = 4;
+constexpr int kExitAnswersLost = 5;
+constexpr int kLostAnswersMessage = 10151;  // "%d answers were lost ... net.core.rmem_max ..."
 
 constexpr const char* kHelp =
     "usage: korvanectl [--lang jp|en] [--target A.B.C.D] COMMAND [options]\n"
@@ -77,7 +79,10 @@ constexpr const char* kHelp =
     "  1  the socket could not be set up, or sending or receiving failed\n"
     "  2  bad options, or a value the family's dialog refuses (its message is printed)\n"
     "  3  no unit with that MAC address was listed by the search\n"
-    "  4  the unit answered with an error, or did not answer\n";
+    "  4  the unit answered with an error, or did not answer\n"
+    "  5  some answers were lost (the receive buffer overflowed): the list may be incomplete; the\n"
+    "     rows that did arrive are still printed, and the count is on stderr. ip-set/mac-set: the\n"
+    "     unit was not listed and answers were lost, so it may have been among them\n";
 
 void PrintLine(std::FILE* to, const QString& text)
 {
@@ -179,6 +184,7 @@ std::optional<std::array<std::uint8_t, 6>> ParseMacOption(const std::string& tex
 struct Search {
     std::optional<std::uint32_t> target;
     StderrReporter reporter;
+    std::uint64_t lost = 0;  // answers the socket's buffer could not hold during the last run
 
     LinkSettings settings() const
     {
@@ -221,6 +227,9 @@ struct Search {
             listed.push_back(unit);
         };
         WaitReplyLoop(*searchLink, cmd::kSearch, SteadyClock(), hooks);
+        lost = searchLink->DroppedDatagrams();
+        if (lost > 0)
+            PrintLine(stderr, FormatString(kLostAnswersMessage, {static_cast<long long>(lost)}));
         return !reporter.failed;
     }
 };
@@ -294,7 +303,7 @@ int RunSearchCommand(const Options& o)
         out = korvanectl::FormatTable(rows, headers);
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
-    return kExitOk;
+    return search.lost > 0 ? kExitAnswersLost : kExitOk;
 }
 
 // Prints the unit's answer as the program words it; the exit code that goes with it.
@@ -325,7 +334,7 @@ int FindUnit(const Options& o, Search& search, UnitRecord& unit)
         }
     }
     std::fprintf(stderr, "korvanectl: no unit with MAC address %s answered the search\n", FormatMac(*mac).c_str());
-    return kExitNoUnit;
+    return search.lost > 0 ? kExitAnswersLost : kExitNoUnit;
 }
 
 int Refuse(int stringId, const QList<MessageArg>& args = {})
@@ -491,7 +500,9 @@ int RunIpSet(const Options& o)
     auto link = search.link();
     if (!SendRequest(*link, search.destination(), request))
         return kExitSocket;
-    const int result = WaitReplyLoop(*link, cmd::kIpSetting, SteadyClock(), {});
+    WaitHooks hooks;
+    hooks.senders = AcceptedSenders::ForRequest(link->LastDestination(), unit.ipAddress, values.dhcp ? 0 : values.ip);
+    const int result = WaitReplyLoop(*link, cmd::kIpSetting, SteadyClock(), hooks);
     return ReportResult(cmd::kIpSetting, result);
 }
 
@@ -519,7 +530,9 @@ int RunMacSet(const Options& o)
     auto link = search.link();
     if (!SendRequest(*link, search.destination(), request))
         return kExitSocket;
-    const int result = WaitReplyLoop(*link, cmd::kMacSetting, SteadyClock(), {});
+    WaitHooks hooks;
+    hooks.senders = AcceptedSenders::ForRequest(link->LastDestination(), unit.ipAddress);
+    const int result = WaitReplyLoop(*link, cmd::kMacSetting, SteadyClock(), hooks);
     return ReportResult(cmd::kMacSetting, result);
 }
 

@@ -99,6 +99,27 @@ int OpenEndpoint(std::uint32_t address, std::uint16_t port)
     return fd;
 }
 
+// Sends one answer, waiting for room in the socket's send buffer rather than losing the answer:
+// a simulated unit that silently fails to answer would make the program under test look guilty.
+// False only when the system refuses the datagram outright (errno says why).
+bool SendAnswer(int fd, const std::vector<std::uint8_t>& datagram, const sockaddr_in& to)
+{
+    constexpr int kRoomWaitMs = 100;
+    constexpr int kRoomWaits = 50;  // at most 5 s for one answer
+    for (int waits = 0;;) {
+        const ssize_t sent = ::sendto(fd, datagram.data(), datagram.size(), MSG_DONTWAIT,
+                                      reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        if (sent >= 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if ((errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOBUFS) || ++waits > kRoomWaits)
+            return false;
+        pollfd p{fd, POLLOUT, 0};
+        (void)::poll(&p, 1, kRoomWaitMs);
+    }
+}
+
 bool ParseNumber(const char* text, long& out, long lo, long hi)
 {
     char* end = nullptr;
@@ -231,6 +252,7 @@ int main(int argc, char** argv)
     for (const Endpoint& e : endpoints)
         polls.push_back({e.fd, POLLIN, 0});
     std::vector<std::uint8_t> buffer(65536);
+    std::uint64_t unsent = 0;  // answers the system refused to send
 
     while (!g_stop) {
         auto now = Clock::now();
@@ -241,10 +263,11 @@ int main(int argc, char** argv)
         // Send everything that is due.
         while (!pending.empty() && pending.top().due <= now) {
             const Pending& p = pending.top();
-            if (::sendto(p.fd, p.datagram.data(), p.datagram.size(), 0, reinterpret_cast<const sockaddr*>(&p.to),
-                         sizeof p.to)
-                < 0 && verbose)
-                std::fprintf(stderr, "korvane-unitsim: send failed: %s\n", std::strerror(errno));
+            if (!SendAnswer(p.fd, p.datagram, p.to)) {
+                // Always said: a lost answer must never pass for the program's fault.
+                if (unsent++ == 0 || verbose)
+                    std::fprintf(stderr, "korvane-unitsim: an answer could not be sent: %s\n", std::strerror(errno));
+            }
             pending.pop();
         }
         auto wake = deadline;
@@ -306,5 +329,10 @@ int main(int argc, char** argv)
 
     for (const Endpoint& e : endpoints)
         ::close(e.fd);
+    if (unsent > 0) {
+        std::fprintf(stderr, "korvane-unitsim: %llu answer(s) could not be sent\n",
+                     static_cast<unsigned long long>(unsent));
+        return 1;
+    }
     return 0;
 }
