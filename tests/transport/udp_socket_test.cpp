@@ -162,6 +162,55 @@ TEST(UdpSocket, WaitReadable_NothingArrives_ReturnsAfterTheTimeOut)
     EXPECT_EQ(receiver->receive(buffer, from, error), 0);
 }
 
+// Answers that do not fit into the receive buffer are thrown away by the kernel; the link counts
+// them so that a search can say that units are missing. A tiny buffer stands for a search that
+// thousands of units answer at once.
+TEST(UdpSocket, AnswersBeyondTheReceiveBuffer_AreCountedAsDropped)
+{
+    const std::uint32_t pc = 0x7F005A0A;  // 127.0.90.10
+    RecordingReporter reporter;
+    UnitLink link([] { return MakeUdpSocketWithReceiveBuffer(4096); },
+                  [] { return LinkSettings{0, "127.0.90.10", 0, 0xFFFFFFFF}; }, reporter);
+    const std::array<std::uint8_t, 3> request{0x88, 0x40, 0x01};
+    ASSERT_TRUE(link.SendTo(0x7F005A0B, kUnitPort, request));  // nobody listens there
+    EXPECT_EQ(link.DroppedDatagrams(), 0u);
+
+    auto units = MakeUdpSocket();
+    ASSERT_EQ(units->open(0x7F005A0C, 0), std::nullopt);
+    std::vector<std::uint8_t> answer(120, 0x00);
+    answer[0] = 0x88;
+    answer[1] = 0xC0;
+    constexpr int kAnswers = 300;
+    for (int i = 0; i < kAnswers; ++i) {
+        answer[16 + 5] = static_cast<std::uint8_t>(i);
+        ASSERT_TRUE(units->sendTo(pc, kUnitPort, answer));
+    }
+
+    int collected = 0;
+    WaitHooks hooks;
+    hooks.onReply = [&](std::span<const std::uint8_t>) { ++collected; };
+    EXPECT_EQ(WaitReplyLoop(link, 0x40, SteadyClock(), hooks), 0);
+
+    EXPECT_GT(link.DroppedDatagrams(), 0u);
+    EXPECT_EQ(collected + static_cast<int>(link.DroppedDatagrams()), kAnswers);
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+TEST(UdpSocket, Receive_ReportsTheSendersAddress)
+{
+    auto receiver = FakeUnitAt(0x7F005A0D);  // 127.0.90.13
+    auto sender = MakeUdpSocket();
+    ASSERT_EQ(sender->open(0x7F005A0E, 0), std::nullopt);
+    const std::array<std::uint8_t, 3> datagram{0x88, 0xC1, 0x00};
+    ASSERT_TRUE(sender->sendTo(0x7F005A0D, kUnitPort, datagram));
+    receiver->waitReadable(5000);
+    std::array<std::uint8_t, 16> buffer{};
+    int error = 0;
+    std::uint32_t from = 0;
+    EXPECT_EQ(receiver->receive(buffer, from, error), 3);
+    EXPECT_EQ(from, 0x7F005A0Eu);
+}
+
 TEST(UdpSocket, SecondClose_FailsWithTheSystemError)
 {
     auto s = MakeUdpSocket();
