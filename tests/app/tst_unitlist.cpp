@@ -557,6 +557,48 @@ private Q_SLOTS:
         QCOMPARE(CurrentTargetAddress(), Ipv4(192, 168, 1, 20));
     }
 
+    // Answers the socket's buffer could not hold are units missing from the list: the search
+    // says so in the status bar and in an error box naming the count.
+    void search_answersDropped_saysSoInTheStatusBarAndAMessage()
+    {
+        sim::SimFleet fleet;
+        sim::SimUnit u;
+        u.modelCode = '%';
+        u.mac = {0x02, 0x4B, 0x56, 0, 0, 1};
+        u.ip = Ipv4(192, 168, 1, 20);
+        fleet.units.push_back(u);
+        auto lan = std::make_shared<sim::SimulatedLan>(fleet);
+        sim::SimulatedLanFaults faults;
+        faults.droppedDatagrams = 37;
+        lan->setFaults(faults);
+        Runtime().sockets = sim::SimulatedSocketFactory(lan);
+        ListFixture f;
+        QStringList statusTexts;
+        f.view->showStatusText = [&statusTexts](const QString& text) { statusTexts << text; };
+
+        QVERIFY(f.router.execute(32779));
+
+        QCOMPARE(f.doc.GetUnitCount(), 1);  // what did arrive is listed
+        QCOMPARE(m_messages->ids(), QList<int>{10151});
+        QCOMPARE(m_messages->shown.at(0).kind, MessageKind::Error);
+        QVERIFY(m_messages->shown.at(0).text.contains(QStringLiteral("37")));
+        QVERIFY(m_messages->shown.at(0).text.contains(QStringLiteral("net.core.rmem_max")));
+        QCOMPARE(statusTexts, QStringList{FormatString(10150, {37LL})});
+    }
+
+    void search_noAnswersDropped_saysNothing()
+    {
+        sim::SimFleet fleet;
+        auto lan = std::make_shared<sim::SimulatedLan>(fleet);
+        Runtime().sockets = sim::SimulatedSocketFactory(lan);
+        ListFixture f;
+        QStringList statusTexts;
+        f.view->showStatusText = [&statusTexts](const QString& text) { statusTexts << text; };
+        QVERIFY(f.router.execute(32779));
+        QVERIFY(m_messages->shown.isEmpty());
+        QVERIFY(statusTexts.isEmpty());
+    }
+
 private:
     std::unique_ptr<TempProfile> m_profile;
     std::unique_ptr<MessageRecorder> m_messages;
