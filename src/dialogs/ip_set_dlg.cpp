@@ -111,6 +111,7 @@ void CIpSetFamilyDlg::onInitDialog()
 
     auto* name = control<QLineEdit>(m_row->nameEdit);
     name->setText(Utf8(m_values.firstText));
+    m_shownFirstText = name->text();
     name->setValidator(new TextLimit(name, m_family.nameLimit));
     name->setEnabled(!m_family.nameReadOnly);
 
@@ -165,7 +166,11 @@ void CIpSetFamilyDlg::onOK()
     m_values.ip = control<CIpAddressCtrl>(m_row->addresses[0])->address();
     m_values.mask = control<CIpAddressCtrl>(m_row->addresses[1])->address();
     m_values.gateway = control<CIpAddressCtrl>(m_row->addresses[2])->address();
-    m_values.firstText = control<QLineEdit>(m_row->nameEdit)->text().toStdString();
+    const QString firstText = control<QLineEdit>(m_row->nameEdit)->text();
+    m_values.firstText = firstText.toStdString();
+    // A name left as shown goes back as the unit's own bytes (the builder's rule), not as the
+    // shown text, which may be cut or hold replacement characters.
+    m_values.nameEdited = firstText != m_shownFirstText;
     if (m_row->passwordEdit)
         m_values.secondText = control<QLineEdit>(m_row->passwordEdit)->text().toStdString();
 

@@ -54,6 +54,7 @@ private:
     UnitRecord m_unit;
     IpSetFamilyInfo m_family;
     IpSetValues m_values;
+    QString m_shownFirstText;  // the name edit's text at opening: whether the user edited it
 };
 
 // Corvo ET5, Bream ET5, Amper-A, Amper-X (142).

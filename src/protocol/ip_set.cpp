@@ -7,7 +7,8 @@
 //
 //   DD    directed: 1 with the search-address setting on, or for a touch panel
 //   MAC   the unit addressed, as it reported itself
-//   first unit name (data loggers: user name; Ferro9: always "Ferro9"), wire code page
+//   first unit name (data loggers: user name; Ferro9: always "Ferro9"), wire code page; a name
+//         the user did not edit is the unit's own name bytes as the search reported them
 //   second the family's access password (data loggers: as entered; some families: empty)
 //   DH    1 = obtain the address by DHCP
 //   IP, MASK, GW first octet first; PORT big-endian
@@ -124,8 +125,16 @@ std::vector<std::uint8_t> BuildIpSetRequest(const UnitRecord& unit, const IpSetV
     ByteWriter w(out);
     w.U8(kMarker).U8(cmd::kIpSetting).U8(IpSetDirectedByte(unit.modelCode, useCheckFlag));
     w.Bytes(unit.macAddress);
-    AppendAnsiText(out, family.fixedFirstText.empty() ? std::string_view(values.firstText)
-                                                      : family.fixedFirstText);
+    if (!family.fixedFirstText.empty()) {
+        AppendAnsiText(out, family.fixedFirstText);
+    } else if (family.secondText == SecondTextSource::Entered || values.nameEdited) {
+        AppendAnsiText(out, values.firstText);
+    } else {
+        // The name the unit reported, to the byte: nameLength is at most 255, so it is its own
+        // length byte.
+        const std::span<const std::uint8_t> name = NameBytes(unit);
+        w.U8(static_cast<std::uint8_t>(name.size())).Bytes(name);
+    }
     AppendAnsiText(out, family.secondText == SecondTextSource::Empty
                             ? std::string_view{}
                             : std::string_view(values.secondText));

@@ -20,6 +20,10 @@ struct IpSetValues {
     std::uint32_t mask = 0;
     std::uint32_t gateway = 0;
     std::string firstText;       // unit name, or the user name for the data loggers
+    // Whether the user changed the unit name. While false the name goes back as the bytes the
+    // unit reported (UnitRecord::nameBytes): the shown text may be cut, or carry '?' or U+FFFD
+    // for bytes the code page cannot carry, and sending it would rename the unit.
+    bool nameEdited = false;
     std::string secondText;      // the access password (resolved by the caller)
     std::uint16_t port = 0;      // touch panels only
 
@@ -76,7 +80,9 @@ IpSetValues InitialIpSetValues(const UnitRecord& unit, const AccessTextLookup& a
 bool CanChooseDhcp(const UnitRecord& unit) noexcept;
 
 // The whole datagram 88 41 directed MAC texts DHCP [address mask gateway [port 00 00]].
-// The first text is "Ferro9" for 0x60 whatever values.firstText says; the second text is
+// The first text is "Ferro9" for 0x60 whatever values.firstText says; the data loggers' user
+// name and an edited name (values.nameEdited) are encoded with AppendAnsiText; an unedited name
+// is the unit's own name bytes, length byte first, unchanged. The second text is
 // empty for the families that send none; the DHCP byte is 0 for families without the choice.
 std::vector<std::uint8_t> BuildIpSetRequest(const UnitRecord& unit, const IpSetValues& values,
                                             bool useCheckFlag);

@@ -14,7 +14,7 @@
 //   P2 second listening port       V2 V3 firmware version extension bytes
 #include "search_reply.h"
 
-#include <algorithm>
+#include <array>
 
 #include "bytes.h"
 
@@ -38,13 +38,13 @@ UnitRecord DecodeSearchReply(std::span<const std::uint8_t> datagram) noexcept
     r.statusLow = in.U8At(30);
     r.nameLength = in.U8At(31);
 
-    // The record has room for 100 name bytes and a terminator. A longer name is cut (a unit
-    // still gets listed with most of its name rather than vanishing from the search), while
-    // the fields after the name are taken from where the unit put them: after all N bytes.
+    // A longer name than the list shows is still kept whole (SetUnitName), and the fields
+    // after the name are taken from where the unit put them: after all N bytes.
     const std::size_t n = r.nameLength;
-    const std::size_t kept = std::min(n, kMaxNameBytes);
-    for (std::size_t i = 0; i < kept; ++i)
-        r.unitName[i] = in.U8At(32 + i);
+    std::array<std::uint8_t, 255> name{};
+    for (std::size_t i = 0; i < n; ++i)
+        name[i] = in.U8At(32 + i);
+    SetUnitName(r, std::span<const std::uint8_t>(name.data(), n));
     r.listenPort2 = {in.U8At(32 + n), in.U8At(33 + n)};
     r.firmwareVersionExt = {in.U8At(34 + n), in.U8At(35 + n)};
     return r;

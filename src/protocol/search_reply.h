@@ -10,7 +10,8 @@ namespace korvane {
 inline constexpr std::size_t kMaxNameBytes = 100;
 
 // Bytes past the end of the datagram read as 0. A name length above 100 keeps the first 100
-// name bytes, and the second port and extension bytes are still read after all N bytes.
+// name bytes for the list (unitName) and all N in nameBytes; the second port and extension
+// bytes are read after all N bytes.
 UnitRecord DecodeSearchReply(std::span<const std::uint8_t> datagram) noexcept;
 
 } // namespace korvane

@@ -168,6 +168,15 @@ bool ReadUnit(const QJsonObject& o, int index, const std::string& codePage, SimU
     r.address(u"gateway"_s, u.gateway);
     if (r.has(u"name"_s) && !ToCodePage(r.value(u"name"_s).toString().toStdString(), codePage, u.name))
         r.fail(u"name"_s, u"cannot be converted to the code page"_s);
+    // The name as bytes, for names no text gives: longer than the list shows, or holding bytes
+    // the code page does not define.
+    if (r.has(u"nameBytes"_s)) {
+        if (r.has(u"name"_s))
+            r.fail(u"nameBytes"_s, u"and name exclude each other"_s);
+        r.byteList(u"nameBytes"_s, u.name);
+        if (u.name.size() > 255)
+            r.fail(u"nameBytes"_s, u"holds more than 255 bytes"_s);
+    }
     r.integer(u"port1"_s, u.port1, 0, 65535);
     r.integer(u"port2"_s, u.port2, 0, 65535);
     if (r.has(u"firmware"_s)) {
@@ -291,8 +300,11 @@ QByteArray FleetToJson(const SimFleet& fleet)
         o[u"mask"_s] = Ip(u.mask);
         o[u"gateway"_s] = Ip(u.gateway);
         std::string name;
-        FromCodePage(u.name, fleet.codePage, name);
-        o[u"name"_s] = QString::fromStdString(name);
+        std::vector<std::uint8_t> back;
+        if (FromCodePage(u.name, fleet.codePage, name) && ToCodePage(name, fleet.codePage, back) && back == u.name)
+            o[u"name"_s] = QString::fromStdString(name);
+        else
+            o[u"nameBytes"_s] = ByteArray(u.name);
         o[u"port1"_s] = int{u.port1};
         o[u"port2"_s] = int{u.port2};
         o[u"firmware"_s] = ByteArray({u.firmware.begin(), u.firmware.end()});

@@ -8,6 +8,7 @@
 //       "mac": "02:4B:56:00:00:01",
 //       "dhcp": 0, "ip": "192.168.0.10", "mask": "255.255.255.0", "gateway": "192.168.0.1",
 //       "name": "Press 1",                 UTF-8; sent in the fleet's code page
+//       "nameBytes": [80, 129, ...],       instead of "name": the name bytes as sent (up to 255)
 //       "port1": 8500, "port2": 0,
 //       "firmware": [1, 35, 0, 0],         reply bytes 22, 23, 34+N, 35+N (or "01230000")
 //       "operatingState": 1, "status": 0, "statusLow": 0,

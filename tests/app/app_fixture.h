@@ -44,9 +44,7 @@ inline UnitRecord MakeUnit(std::uint8_t model, std::string_view name, std::uint3
     u.firmwareVersion = {0x01, 0x23};
     u.listenPort = {0x21, 0x34};
     u.operatingState = state;
-    u.nameLength = static_cast<std::uint8_t>(name.size());
-    for (std::size_t i = 0; i < name.size() && i < 100; ++i)
-        u.unitName[i] = static_cast<std::uint8_t>(name[i]);
+    SetUnitName(u, std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
     return u;
 }
 

@@ -487,6 +487,28 @@ TEST(FleetFile, ReadsEveryKey)
     EXPECT_EQ(again.units[0].faults.commands, u.faults.commands);
 }
 
+// A name no text gives: bytes the code page lacks, and more than the list shows. The file
+// written back keeps it as bytes.
+TEST(FleetFile, NameBytes_AreTheNameAsSent)
+{
+    QByteArray json = R"({"units": [{"modelCode": "%", "mac": "02:4B:56:00:00:01", "nameBytes": [80, 129, "0x51")";
+    for (int i = 0; i < 252; ++i)
+        json += ", 65";
+    json += "]}]}";
+    SimFleet fleet;
+    QString error;
+    ASSERT_TRUE(ParseFleetJson(json, fleet, error)) << error.toStdString();
+    ASSERT_EQ(fleet.units[0].name.size(), 255u);
+    EXPECT_EQ(Bytes(fleet.units[0].name.begin(), fleet.units[0].name.begin() + 3), B({0x50, 0x81, 0x51}));
+    const auto reply = SimFleet::EncodeSearchReply(fleet.units[0]);
+    EXPECT_EQ(reply[31], 255);
+    EXPECT_EQ(reply[33], 0x81);
+
+    SimFleet again;
+    ASSERT_TRUE(ParseFleetJson(FleetToJson(fleet), again, error)) << error.toStdString();
+    EXPECT_EQ(again.units[0].name, fleet.units[0].name);
+}
+
 TEST(FleetFile, RefusesMisspeltKeysAndBadValues)
 {
     const struct {
@@ -505,6 +527,9 @@ TEST(FleetFile, RefusesMisspeltKeysAndBadValues)
         {R"({"units": [{"modelCode": "%", "mac": "02:4B:56:00:00:01", "faults": {"delayMs": 1e300}}]})", "delayMs"},
         {R"({"units": [{"modelCode": "%", "mac": "02:4B:56:00:00:01", "status": -1e30}]})", "status"},
         {R"({"codePage": "NOPE", "units": []})", "NOPE"},
+        {R"({"units": [{"modelCode": "%", "mac": "02:4B:56:00:00:01", "name": "A", "nameBytes": [65]}]})",
+         "nameBytes"},
+        {R"({"units": [{"modelCode": "%", "mac": "02:4B:56:00:00:01", "nameBytes": [256]}]})", "nameBytes"},
         {R"([1, 2])", "units"},
     };
     for (const auto& c : cases) {

@@ -34,8 +34,7 @@ inline UnitRecord MakeUnit(std::uint8_t modelCode, std::string_view name = "Pres
     u.macAddress = {0x02, 0x4B, 0x56, 0x00, 0x00, modelCode};
     u.firmwareVersion = {1, 35};
     u.listenPort = {0x21, 0x34};  // 8500
-    u.nameLength = static_cast<std::uint8_t>(name.size());
-    std::copy(name.begin(), name.end(), u.unitName.begin());
+    SetUnitName(u, std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
     return u;
 }
 

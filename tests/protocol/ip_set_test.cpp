@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ip_set.h"
+#include "search_reply.h"
 #include "test_support.h"
 
 namespace korvane {
@@ -20,9 +21,7 @@ UnitRecord Unit(std::uint8_t code, std::uint8_t dhcp = 0)
     u.defaultGateway = 0xC0A80001u;
     u.macAddress = {0x00, 0x01, 0xFC, 0x0A, 0x0B, 0x0C};
     u.listenPort = {0x1F, 0x90};
-    const char name[] = "UNIT";
-    std::copy(name, name + 4, u.unitName.begin());
-    u.nameLength = 4;
+    SetUnitName(u, std::array<std::uint8_t, 4>{'U', 'N', 'I', 'T'});
     return u;
 }
 
@@ -117,6 +116,7 @@ TEST(IpSetRequestText, NonAsciiNameCp1252_LengthCountsBytes)
     const UnitRecord unit = Unit(0x25);
     IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts());
     values.firstText = "Müller";
+    values.nameEdited = true;
     EXPECT_EQ(BuildIpSetRequest(unit, values, false),
               Hex("88 41 00 |" MAC "| 06 4D FC 6C 6C 65 72 | 05 4D 57 52 44 5A | 00 |" ADDR));
 }
@@ -127,6 +127,7 @@ TEST(IpSetRequestText, NonAsciiNameCp932_LengthCountsBytes)
     const UnitRecord unit = Unit(0x53);
     IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts());
     values.firstText = "東京ユニット"; // 6 characters, 12 bytes
+    values.nameEdited = true;
     EXPECT_EQ(BuildIpSetRequest(unit, values, false),
               Hex("88 41 00 |" MAC "| 0C 93 8C 8B 9E 83 86 83 6A 83 62 83 67 |"
                   "05 5A 4E 39 51 57 | 00 |" ADDR));
@@ -138,9 +139,78 @@ TEST(IpSetRequestText, Ferro9_SendsFerro9WhateverTheNameSays)
     IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts());
     EXPECT_EQ(values.firstText, "UNIT") << "the dialog shows the unit's own name";
     values.firstText = "Line 3";
+    values.nameEdited = true;
     const auto request = BuildIpSetRequest(unit, values, false);
     EXPECT_EQ(std::vector<std::uint8_t>(request.begin() + 9, request.begin() + 16),
               Hex("06 46 65 72 72 6F 39"));
+}
+
+// A unit's name goes back as the bytes its search reply carried, unless the user edited it:
+// the list's text of it is cut to 100 bytes and at a zero byte, and shows bytes the code page
+// cannot decode as U+FFFD, which would go out as '?'.
+struct RawNameCase {
+    const char* name;
+    const char* codePage;
+    std::string nameBytes;  // the N name bytes of the search reply, hex
+    friend void PrintTo(const RawNameCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class IpSetUneditedName : public testing::TestWithParam<RawNameCase> {};
+
+TEST_P(IpSetUneditedName, GoesBackAsTheReplysBytes)
+{
+    const auto& c = GetParam();
+    CodePageGuard guard(c.codePage);
+    const std::vector<std::uint8_t> name = Hex(c.nameBytes);
+    // 88 C0 00 | DH | IP | MASK | GW | MAC | V0 V1 | P1 | OS | MC=25 | -- | ST | SL | N | name | P2 | V2 V3
+    std::vector<std::uint8_t> reply = Hex("88 C0 00 | 00 | C0 A8 00 0A | FF FF FF 00 | C0 A8 00 01 |" MAC "|"
+                                          "01 23 | 1F 90 | 00 | 25 | 00 | 00 | 00");
+    reply.push_back(static_cast<std::uint8_t>(name.size()));
+    reply.insert(reply.end(), name.begin(), name.end());
+    const auto tail = Hex("1F 91 | 00 00");
+    reply.insert(reply.end(), tail.begin(), tail.end());
+
+    const UnitRecord unit = DecodeSearchReply(reply);
+    const IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts());
+    std::vector<std::uint8_t> expected = Hex("88 41 00 |" MAC);
+    expected.push_back(static_cast<std::uint8_t>(name.size()));
+    expected.insert(expected.end(), name.begin(), name.end());
+    const auto rest = Hex("05 4D 57 52 44 5A | 00 |" ADDR);
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    EXPECT_EQ(BuildIpSetRequest(unit, values, false), expected);
+}
+
+// 255 bytes: "0123456789" 25 times, then "ABCDE".
+std::string Name255()
+{
+    std::string hex;
+    for (int i = 0; i < 25; ++i)
+        hex += "30 31 32 33 34 35 36 37 38 39 ";
+    return hex + "41 42 43 44 45";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, IpSetUneditedName, testing::Values(
+    RawNameCase{"Name255Bytes", "CP1252", Name255()},
+    RawNameCase{"Cp932InvalidByte", "CP932", "83 89 83 43 83 93 80 31"},      // ライン, 0x80, 1
+    RawNameCase{"Cp932LeadByteWithoutTrail", "CP932", "93 8C 82 20 41"},
+    RawNameCase{"Cp1252UndefinedByte", "CP1252", "50 81 51"},
+    RawNameCase{"ZeroByteInside", "CP1252", "41 00 42"}),
+    test::CaseName{});
+
+TEST(IpSetRequestText, EditedName_IsEncodedWithTheFamilysRules)
+{
+    CodePageGuard guard("CP932");
+    UnitRecord unit = Unit(0x25);
+    SetUnitName(unit, Hex("83 89 83 43 83 93 80 31"));
+    IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts());
+    values.firstText = "ライン2";
+    values.nameEdited = true;
+    EXPECT_EQ(BuildIpSetRequest(unit, values, false),
+              Hex("88 41 00 |" MAC "| 07 83 89 83 43 83 93 32 | 05 4D 57 52 44 5A | 00 |" ADDR));
+    // Edited back to exactly what was shown: still the user's text, encoded ('?' for U+FFFD).
+    values.firstText = "ライン\uFFFD1";
+    EXPECT_EQ(BuildIpSetRequest(unit, values, false),
+              Hex("88 41 00 |" MAC "| 08 83 89 83 43 83 93 3F 31 | 05 4D 57 52 44 5A | 00 |" ADDR));
 }
 
 TEST(IpSetRequestText, FamiliesWithoutPassword_SendNoSecondText)

@@ -81,6 +81,8 @@ TEST(SearchReply, NameLongerThan100_KeepsFirst100AndReadsPortAfterAllNameBytes)
     EXPECT_EQ(r.nameLength, 120);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.unitName.data())), std::string(100, 'A'));
     EXPECT_EQ(r.unitName[100], 0) << "the name stays terminated";
+    std::string kept(NameBytes(r).begin(), NameBytes(r).end());
+    EXPECT_EQ(kept, std::string(100, 'A') + std::string(20, 'B')) << "the name as sent stays whole";
     EXPECT_EQ(r.listenPort2, (std::array<std::uint8_t, 2>{0x23, 0x86}));
     EXPECT_EQ(r.firmwareVersionExt, (std::array<std::uint8_t, 2>{0x12, 0x34}));
 }
