@@ -57,12 +57,12 @@ void OnIpAddressSetting(const UnitRecord* selected, QWidget* parent)
                 values.dhcp ? 0 : values.ip);
 }
 
-void OnMacAddressSetting(const UnitRecord* selected, QWidget* parent)
+void OnMacAddressSetting(const UnitRecord* selected, const std::vector<MacOctets>& otherUnits, QWidget* parent)
 {
     if (!selected)
         return;
     const UnitRecord unit = *selected;
-    CMacDlg dialog(unit, parent);
+    CMacDlg dialog(unit, otherUnits, parent);
     if (!RunDialog(dialog))
         return;
     SendAndWait(BuildMacSetRequest(unit.macAddress, dialog.address(), UnitAccessText(AccessText::MacUser),

@@ -2,7 +2,10 @@
 // The IP-setting command (32772) and the MAC-setting maintenance function (Ctrl+M) of the unit
 // list: each shows its dialog for the selected unit, sends the request built from the entered
 // values to the command destination, port 9090, and reports the unit's answer.
+#include "field_checks.h"
+
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -13,7 +16,9 @@ struct UnitRecord;
 
 // selected: the record of the row holding the list's selection mark, or nullptr.
 void OnIpAddressSetting(const UnitRecord* selected, QWidget* parent);
-void OnMacAddressSetting(const UnitRecord* selected, QWidget* parent);
+// otherUnits: the MAC addresses of the other listed units; the dialog asks before it gives
+// the unit one of them.
+void OnMacAddressSetting(const UnitRecord* selected, const std::vector<MacOctets>& otherUnits, QWidget* parent);
 
 // How the commands run their dialogs: exec() unless a test installed its own run, which fills
 // the controls and presses a button so that nothing waits for a user. Returns the dialog result.

@@ -66,7 +66,16 @@ void CKorvaneView::RegisterCommands(CommandRouter& router)
         if (const UnitRecord* u = selected())
             s.enabled = IsIpSetEnabled(*u);
     });
-    router.setHandler(32781, [this, selected] { OnMacAddressSetting(selected(), this); });
+    router.setHandler(32781, [this, selected] {
+        // The other listed units' addresses: a MAC change must not make two units one.
+        std::vector<MacOctets> others;
+        const int mark = SelectionMark();
+        for (int row = 0; row < m_doc->GetUnitCount(); ++row) {
+            if (row != mark)
+                others.push_back(m_doc->GetUnit(row)->macAddress);
+        }
+        OnMacAddressSetting(selected(), others, this);
+    });
 
     // Firmware update.
     router.setHandler(32773, NotYetAvailable);

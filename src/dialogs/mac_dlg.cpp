@@ -1,11 +1,13 @@
 #include "mac_dlg.h"
 
-#include "mac_set.h"
+#include "column_text.h"
 #include "message_service.h"
 #include "text_codec.h"
 
 #include <QLineEdit>
+#include <QPalette>
 
+#include <string>
 #include <string_view>
 
 namespace korvane {
@@ -16,11 +18,30 @@ constexpr int kFirstOctetEdit = 1012;  // 1012-1017, in transmission order
 constexpr int kUserEdit = 1018;
 constexpr int kPasswordEdit = 1019;
 
+// A read-only edit that also looks it: the window's background instead of the white of a field
+// that takes typing, and no focus from the Tab key.
+void ShowReadOnly(QLineEdit* edit)
+{
+    edit->setReadOnly(true);
+    QPalette look = edit->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        look.setColor(group, QPalette::Base, look.color(group, QPalette::Window));
+    edit->setPalette(look);
+    edit->setFocusPolicy(Qt::ClickFocus);
+}
+
 } // namespace
 
 CMacDlg::CMacDlg(const UnitRecord& unit, QWidget* parent, const AccessTextLookup& access)
+    : CMacDlg(unit, std::vector<MacOctets>{}, parent, access)
+{
+}
+
+CMacDlg::CMacDlg(const UnitRecord& unit, std::vector<MacOctets> otherUnits, QWidget* parent,
+                 const AccessTextLookup& access)
     : CKorvaneDialog(138, parent)
     , m_octets(unit.macAddress)
+    , m_otherUnits(std::move(otherUnits))
     , m_access(access ? access : DefaultAccessTexts())
 {
 }
@@ -47,30 +68,40 @@ void CMacDlg::onInitDialog()
         });
     }
     auto* user = control<QLineEdit>(kUserEdit);
-    user->setReadOnly(true);
+    ShowReadOnly(user);
     user->setText(QString::fromStdString(m_access(AccessText::MacUser)));
     auto* password = control<QLineEdit>(kPasswordEdit);
-    password->setReadOnly(true);
+    ShowReadOnly(password);
     password->setEchoMode(QLineEdit::Password);
     password->setText(QString::fromStdString(m_access(AccessText::MacPassword)));
 }
 
 void CMacDlg::onOK()
 {
-    std::array<std::uint8_t, 6> entered{};
+    // Each field as the unit would read it: in the wire code page.
+    std::array<std::string, 6> wire;
+    std::array<std::string_view, 6> fields;
     for (int i = 0; i < 6; ++i) {
-        auto* edit = control<QLineEdit>(kFirstOctetEdit + i);
-        const std::vector<std::uint8_t> wire = Utf8ToWire(edit->text().toStdString());
-        const auto value = ParseHexOctet(std::string_view(reinterpret_cast<const char*>(wire.data()), wire.size()));
-        if (!value) {
-            ShowMessage(kMacOctetMessage, MessageKind::Error);
-            edit->setFocus();
-            edit->selectAll();
-            return;
-        }
-        entered[static_cast<std::size_t>(i)] = *value;
+        const std::vector<std::uint8_t> bytes = Utf8ToWire(control<QLineEdit>(kFirstOctetEdit + i)->text().toStdString());
+        wire[static_cast<std::size_t>(i)].assign(bytes.begin(), bytes.end());
+        fields[static_cast<std::size_t>(i)] = wire[static_cast<std::size_t>(i)];
     }
-    m_octets = entered;
+    const MacFieldsCheck check = CheckNewMacFields(fields);
+    if (check.message != 0) {
+        ShowMessage(check.message, MessageKind::Error);
+        // A refused octet gets the focus with its text selected; a refused address the first field.
+        auto* edit = control<QLineEdit>(kFirstOctetEdit + (check.field >= 0 ? check.field : 0));
+        edit->setFocus();
+        edit->selectAll();
+        return;
+    }
+    if (CheckMacInUse(check.mac, m_otherUnits) != 0 &&
+        ShowMessage(checkmsg::kMacInUseQuestion, MessageKind::Question,
+                    {QString::fromStdString(FormatMac(check.mac))}) != MessageAnswer::Yes) {
+        control<QLineEdit>(kFirstOctetEdit)->setFocus();
+        return;
+    }
+    m_octets = check.mac;
     accept();
 }
 

@@ -3,11 +3,13 @@
 // hexadecimal digits, and the fixed access information shown read-only.
 #include "korvane_dialog.h"
 
+#include "field_checks.h"
 #include "unit_access.h"
 #include "unit_record.h"
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace korvane {
 
@@ -16,6 +18,10 @@ class CMacDlg : public CKorvaneDialog {
 public:
     explicit CMacDlg(const UnitRecord& unit, QWidget* parent = nullptr,
                      const AccessTextLookup& access = ProfileAccessTexts());
+    // otherUnits: the MAC addresses of the other units of the last search. A new address that
+    // one of them has is set only when the user confirms it.
+    CMacDlg(const UnitRecord& unit, std::vector<MacOctets> otherUnits, QWidget* parent = nullptr,
+            const AccessTextLookup& access = ProfileAccessTexts());
 
     // Octet i (0-5) as entered after OK, the unit's own before; 0 for any other index.
     std::uint8_t octet(int i) const;
@@ -27,6 +33,7 @@ protected:
 
 private:
     std::array<std::uint8_t, 6> m_octets;
+    std::vector<MacOctets> m_otherUnits;
     AccessTextLookup m_access;
 };
 

@@ -1,6 +1,9 @@
 #include "field_checks.h"
 
 #include "ip_set.h"
+#include "mac_set.h"
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -109,6 +112,63 @@ int CheckIpSetValues(std::uint8_t modelCode, const IpSetValues& values) noexcept
     if (id == 0 && family.portRange)
         id = CheckPortRange(values.port, *family.portRange);
     return id;
+}
+
+int CheckMacOctetText(std::string_view text, std::uint8_t& value) noexcept
+{
+    if (text.size() > 2)
+        return checkmsg::kMacOctet;
+    const std::optional<std::uint8_t> octet = ParseHexOctet(text);
+    if (!octet)
+        return checkmsg::kMacOctet;
+    value = *octet;
+    return 0;
+}
+
+int CheckNewMacAddress(const MacOctets& mac) noexcept
+{
+    if ((mac[0] & 0x01u) != 0)
+        return checkmsg::kMacGroup;
+    if (std::all_of(mac.begin(), mac.end(), [](std::uint8_t b) { return b == 0; }))
+        return checkmsg::kMacZero;
+    return 0;
+}
+
+int CheckMacInUse(const MacOctets& mac, std::span<const MacOctets> others) noexcept
+{
+    return std::find(others.begin(), others.end(), mac) != others.end() ? checkmsg::kMacInUse : 0;
+}
+
+MacFieldsCheck CheckNewMacFields(std::span<const std::string_view, 6> fields) noexcept
+{
+    MacFieldsCheck check;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (const int id = CheckMacOctetText(fields[i], check.mac[i])) {
+            check.message = id;
+            check.field = static_cast<int>(i);
+            return check;
+        }
+    }
+    check.message = CheckNewMacAddress(check.mac);
+    return check;
+}
+
+std::optional<std::array<std::string_view, 6>> SplitMacText(std::string_view text) noexcept
+{
+    std::array<std::string_view, 6> fields;
+    std::size_t count = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != ':' && text[i] != '-')
+            continue;
+        if (count == fields.size())
+            return std::nullopt;
+        fields[count++] = text.substr(start, i - start);
+        start = i + 1;
+    }
+    if (count != fields.size())
+        return std::nullopt;
+    return fields;
 }
 
 } // namespace korvane

@@ -1,8 +1,11 @@
 #pragma once
-// The entry checks of the IP-setting dialogs, written once for the dialogs and korvanectl.
-// Each returns the string id of its message when the value is refused, 0 when it passes.
-// Addresses are host order (first dotted octet in the top byte).
+// The entry checks of the IP- and MAC-setting dialogs, written once for the dialogs and
+// korvanectl. Each returns the string id of its message when the value is refused, 0 when it
+// passes. Addresses are host order (first dotted octet in the top byte).
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
 
 namespace korvane {
@@ -19,6 +22,11 @@ inline constexpr int kClassBMask = 61264;
 inline constexpr int kClassCMask = 61265;
 inline constexpr int kNotANumber = 61719;    // "正の整数を入力してください。"
 inline constexpr int kOutOfRange = 61714;    // "%1 から %2 までの整数を入力してください。"
+inline constexpr int kMacOctet = 10121;      // "00 - FFの範囲で設定してください。"
+inline constexpr int kMacGroup = 10150;      // broadcast or multicast address refused
+inline constexpr int kMacZero = 10151;       // 00:00:00:00:00:00 refused
+inline constexpr int kMacInUse = 10152;      // %1: the address; another listed unit has it
+inline constexpr int kMacInUseQuestion = 10153;  // the same, as the dialog's Yes/No question
 } // namespace checkmsg
 
 // Refuses 0.0.0.0, last octet 0 or 255, first octet 255.
@@ -53,5 +61,35 @@ int CheckPortText(std::string_view text, PortRange range, std::uint16_t& value) 
 // the gateway, then for touch panels the port range. The address fields are checked whatever
 // the DHCP choice.
 int CheckIpSetValues(std::uint8_t modelCode, const IpSetValues& values) noexcept;
+
+// ---- a new MAC address for the maintenance function ----------------------------------------
+
+using MacOctets = std::array<std::uint8_t, 6>;
+
+// One octet field as typed: empty gives 00; otherwise one or two hexadecimal digits of either
+// case. A third digit ("100", "0102") is refused rather than cut to 8 bits, like any other
+// character (the space included): 10121. `value` is set on success.
+int CheckMacOctetText(std::string_view text, std::uint8_t& value) noexcept;
+
+// An address a unit may be given: not a group address (bit 0 of the first octet; broadcast
+// and multicast, which no unit can be reached under), 10150; not all zero, 10151.
+int CheckNewMacAddress(const MacOctets& mac) noexcept;
+
+// 10152 when one of `others` (the other units of the last search) has this address: two units
+// on one MAC address hide each other from every search. The user may still go on when asked.
+int CheckMacInUse(const MacOctets& mac, std::span<const MacOctets> others) noexcept;
+
+// The six octet fields in order: the first refused field (10121 and its index), else the
+// address check; `mac` holds the address when `message` is 0.
+struct MacFieldsCheck {
+    int message = 0;
+    int field = -1;    // 0-5 for a refused octet field, -1 otherwise
+    MacOctets mac{};
+};
+MacFieldsCheck CheckNewMacFields(std::span<const std::string_view, 6> fields) noexcept;
+
+// "02:4B:56:00:00:01" (or '-' between the octets) split into its six fields, which may be
+// empty; nullopt when there are not exactly six.
+std::optional<std::array<std::string_view, 6>> SplitMacText(std::string_view text) noexcept;
 
 } // namespace korvane

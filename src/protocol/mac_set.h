@@ -17,8 +17,8 @@ std::vector<std::uint8_t> BuildMacSetRequest(const std::array<std::uint8_t, 6>& 
 
 // One octet field of the MAC dialog: empty gives 0; 0-9, A-F, a-f accumulate (kept to 8 bits);
 // any other character, the space included, makes it invalid.
+// The dialog and korvanectl check a new address with CheckNewMacFields (field_checks.h), which
+// also refuses a third digit.
 std::optional<std::uint8_t> ParseHexOctet(std::string_view text) noexcept;
-
-inline constexpr int kMacOctetMessage = 10121;  // "00 - FFの範囲で設定してください。"
 
 } // namespace korvane

@@ -5,6 +5,7 @@
 
 #include "command_router.h"
 #include "environment_settings.h"
+#include "ip_set_command.h"
 #include "korvane_dialog.h"
 #include "korvane_doc.h"
 #include "korvane_view.h"
@@ -12,10 +13,12 @@
 #include "simulated_lan.h"
 #include "unit_command.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
 
@@ -321,6 +324,55 @@ private Q_SLOTS:
         QTest::keyClick(f.view.get(), Qt::Key_I); // without Ctrl: the list's own key
         QCOMPARE(opened, QList<int>{169});
         QVERIFY(QDir::setCurrent(previous));
+    }
+
+    // The MAC dialog learns the other listed units' addresses from the list: typing the
+    // neighbour's address asks before two units share it.
+    void ctrlM_anotherListedUnitsAddress_isAskedAbout()
+    {
+        QTemporaryDir folder;
+        const QString previous = QDir::currentPath();
+        // Put back what the test changes, also when a check fails half way.
+        struct Restore {
+            QString folder;
+            ~Restore()
+            {
+                SetDialogRun({});
+                QDir::setCurrent(folder);
+            }
+        } restore{previous};
+        QVERIFY(QDir::setCurrent(folder.path()));
+        QFile marker(QDir(folder.path()).filePath(QStringLiteral("kv1374.ini")));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        ListFixture f;
+        f.doc.AddUnit(MakeUnit('$', "A", Ipv4(10, 0, 0, 1), 1));
+        f.doc.AddUnit(MakeUnit('$', "B", Ipv4(10, 0, 0, 2), 2));
+        f.doc.AddUnit(MakeUnit('$', "C", Ipv4(10, 0, 0, 3), 3));
+        f.view->SetSelectionMark(1);
+        QStringList typed{QStringLiteral("02:4B:56:00:00:03"), QStringLiteral("02:4B:56:00:00:02")};
+        int runs = 0;
+        SetDialogRun([&](CKorvaneDialog& d) {
+            d.prepare();
+            d.show();
+            const QStringList octets = typed[runs++].split(QLatin1Char(':'));
+            for (int i = 0; i < 6; ++i)
+                d.control<QLineEdit>(1012 + i)->setText(octets[i]);
+            d.control<QAbstractButton>(1)->click();
+            return int(QDialog::Rejected);  // nothing is sent either way
+        });
+        m_messages->answers = {MessageAnswer::No};
+        f.view->setFocus();
+        QTest::keyClick(f.view.get(), Qt::Key_M, Qt::ControlModifier);
+        QCOMPARE(runs, 1);
+        QCOMPARE(m_messages->ids(), QList<int>{10153});
+        QVERIFY(m_messages->shown.first().text.contains(QStringLiteral("02:4B:56:00:00:03")));
+
+        // The selected unit's own address is no other unit's.
+        m_messages->clear();
+        QTest::keyClick(f.view.get(), Qt::Key_M, Qt::ControlModifier);
+        QCOMPARE(runs, 2);
+        QVERIFY(m_messages->shown.isEmpty());
     }
 
     void doubleClick_corvoWithoutApplication_shows61237()

@@ -12,6 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 namespace korvane::test {
 namespace {
 
@@ -52,6 +63,42 @@ QStringList Macs(const QJsonArray& rows)
     for (const QJsonValue& row : rows)
         out << row[QStringLiteral("mac")].toString();
     return out;
+}
+
+// The name bytes a unit at `address` reports now, read from its search reply by a plain socket
+// of the test (bytes 31 and on: N, then N name bytes); nullopt when it does not answer in 3 s.
+std::optional<std::vector<std::uint8_t>> ReportedNameBytes(const char* address)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return std::nullopt;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in unit{};
+    unit.sin_family = AF_INET;
+    unit.sin_port = htons(9090);
+    ::inet_pton(AF_INET, address, &unit.sin_addr);
+    const std::uint8_t search[] = {0x88, 0x40, 0x01};
+    std::optional<std::vector<std::uint8_t>> name;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0
+        && ::sendto(fd, search, sizeof search, 0, reinterpret_cast<const sockaddr*>(&unit), sizeof unit) == 3) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!name && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 200) <= 0)
+                continue;
+            std::uint8_t reply[2048];
+            const ssize_t n = ::recv(fd, reply, sizeof reply, 0);
+            if (n < 32 || reply[0] != 0x88 || reply[1] != 0xC0)
+                continue;
+            const std::size_t length = reply[31];
+            if (static_cast<std::size_t>(n) >= 32 + length)
+                name = std::vector<std::uint8_t>(reply + 32, reply + 32 + length);
+        }
+    }
+    ::close(fd);
+    return name;
 }
 
 // ---- search ----------------------------------------------------------------------------------
@@ -582,6 +629,42 @@ TEST(CtlIpSet, SilentUnit_TimesOutAfterEightSeconds)
     EXPECT_GE(r.elapsedMs, 1990 + 8000 - 50);
 }
 
+// The list shows a unit's name as text, cut to 100 bytes and with U+FFFD for bytes the code
+// page lacks; an IP change without --name must hand the unit its name back to the byte.
+TEST(CtlIpSet, WithoutName_UnitKeepsItsNameBytes)
+{
+    const char* at = "127.0.91.4";
+    QJsonArray nameBytes;
+    std::vector<std::uint8_t> expected;
+    for (int i = 0; i < 255; ++i) {
+        // "Line" and digits, with 0x81 (no CP1252 character) at every 50th byte
+        const int b = i % 50 == 49 ? 0x81 : (i < 4 ? "Line"[i] : '0' + i % 10);
+        nameBytes.append(b);
+        expected.push_back(static_cast<std::uint8_t>(b));
+    }
+    UnitSim sim;
+    ASSERT_TRUE(sim.start({Unit(u'%', QStringLiteral("02:4B:56:00:91:04"), QLatin1String(at),
+                                Keys({{"nameBytes", nameBytes}}))}));
+    ASSERT_EQ(ReportedNameBytes(at), expected) << "the simulator reports the name as given";
+    Ctl ctl;
+    const CtlRun r = ctl.run({QStringLiteral("--target"), QLatin1String(at), QStringLiteral("ip-set"),
+                              QStringLiteral("--mac"), QStringLiteral("02:4B:56:00:91:04"), QStringLiteral("--ip"),
+                              QStringLiteral("192.168.0.91")});
+    ASSERT_EQ(r.exitCode, 0) << Show(r);
+    EXPECT_EQ(ReportedNameBytes(at), expected);
+
+    const CtlRun after = ctl.run(Search(at));
+    ASSERT_EQ(after.json().size(), 1) << Show(after);
+    EXPECT_EQ(after.json()[0][QStringLiteral("ip")].toString(), QStringLiteral("192.168.0.91"));
+
+    // With --name the typed name is sent, as the dialog sends an edited one.
+    const CtlRun renamed = ctl.run({QStringLiteral("--target"), QLatin1String(at), QStringLiteral("ip-set"),
+                                    QStringLiteral("--mac"), QStringLiteral("02:4B:56:00:91:04"), QStringLiteral("--name"),
+                                    QStringLiteral("Line 9")});
+    ASSERT_EQ(renamed.exitCode, 0) << Show(renamed);
+    EXPECT_EQ(ReportedNameBytes(at), (std::vector<std::uint8_t>{'L', 'i', 'n', 'e', ' ', '9'}));
+}
+
 TEST(CtlIpSet, MacNotListed_ExitsThree)
 {
     const QString at = QStringLiteral("127.0.43.2");
@@ -623,6 +706,73 @@ TEST(CtlMacSet, OctetOutsideHex_RefusedWithTheDialogsMessage)
         EXPECT_EQ(r.exitCode, 2) << next << "\n" << Show(r);
         EXPECT_EQ(r.err.trimmed(), S(10121).trimmed()) << next;
     }
+}
+
+// Addresses no unit may have are refused before the search: nothing at all is sent.
+struct NewMacRefusal {
+    const char* next;
+    int stringId;
+    friend void PrintTo(const NewMacRefusal& c, std::ostream* os) { *os << c.next; }
+};
+
+class CtlMacSetRefused : public ::testing::TestWithParam<NewMacRefusal> {};
+
+TEST_P(CtlMacSetRefused, ExitsTwoWithTheMessageAndSendsNothing)
+{
+    const NewMacRefusal& c = GetParam();
+    const QString at = QStringLiteral("127.0.91.%1").arg(10 + ParamIndex());
+    UnitSim sim;
+    ASSERT_TRUE(sim.start({Unit(u'$', QStringLiteral("02:4B:56:00:91:01"), at)}));
+    Ctl ctl;
+    const CtlRun r = ctl.run({QStringLiteral("--target"), at, QStringLiteral("mac-set"),
+                              QStringLiteral("--mac"), QStringLiteral("02:4B:56:00:91:01"), QStringLiteral("--new-mac"),
+                              QLatin1String(c.next)});
+    EXPECT_EQ(r.exitCode, 2) << c.next << "\n" << Show(r);
+    EXPECT_EQ(r.err.trimmed(), S(c.stringId).trimmed()) << c.next;
+    EXPECT_TRUE(r.out.isEmpty());
+    // Not even the search went out: it would have taken its 2000 ms window.
+    EXPECT_LT(r.elapsedMs, 1900) << c.next;
+    const CtlRun after = ctl.run(Search(at.toLatin1().constData()));
+    EXPECT_EQ(Macs(after.json()), QStringList{QStringLiteral("02:4B:56:00:91:01")}) << Show(after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, CtlMacSetRefused,
+    ::testing::Values(NewMacRefusal{"01:00:5E:00:00:01", 10150}, NewMacRefusal{"FF:FF:FF:FF:FF:FF", 10150},
+                      NewMacRefusal{"03:4B:56:00:91:09", 10150}, NewMacRefusal{"00:00:00:00:00:00", 10151},
+                      NewMacRefusal{":::::", 10151}, NewMacRefusal{"02:4B:56:100:00:01", 10121},
+                      NewMacRefusal{"02:4B:56:00:0102:01", 10121}));
+
+// Two units on one address hide each other from every search: the address of another unit of
+// the search is written only with --force.
+TEST(CtlMacSet, AnotherUnitsAddress_RefusedWithoutForce_WrittenWithForce)
+{
+    const char* at = "127.0.91.3";
+    UnitSim sim;
+    ASSERT_TRUE(sim.start({Unit(u'$', QStringLiteral("02:4B:56:00:91:31"), QLatin1String(at)),
+                           Unit(u'$', QStringLiteral("02:4B:56:00:91:32"), QLatin1String(at))}));
+    Ctl ctl;
+    const QStringList args{QStringLiteral("--target"), QLatin1String(at), QStringLiteral("mac-set"),
+                           QStringLiteral("--mac"), QStringLiteral("02:4B:56:00:91:31"), QStringLiteral("--new-mac"),
+                           QStringLiteral("02:4b:56:00:91:32")};
+    const CtlRun refused = ctl.run(args);
+    EXPECT_EQ(refused.exitCode, 2) << Show(refused);
+    EXPECT_TRUE(refused.err.contains(FormatString(10152, {QStringLiteral("02:4B:56:00:91:32")}))) << Show(refused);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("--force"))) << Show(refused);
+    EXPECT_TRUE(refused.out.isEmpty());
+    CtlRun after = ctl.run(Search(at));
+    EXPECT_EQ(Macs(after.json()), QStringList({QStringLiteral("02:4B:56:00:91:31"), QStringLiteral("02:4B:56:00:91:32")}))
+        << Show(after);
+
+    const CtlRun forced = ctl.run(args + QStringList{QStringLiteral("--force")});
+    ASSERT_EQ(forced.exitCode, 0) << Show(forced);
+    EXPECT_EQ(forced.out.trimmed(), S(10122).trimmed());
+    // What the refusal was about: the list now holds one row for the two units.
+    after = ctl.run(Search(at));
+    EXPECT_EQ(Macs(after.json()), QStringList{QStringLiteral("02:4B:56:00:91:32")}) << Show(after);
+
+    const CtlRun help = ctl.run({QStringLiteral("--help")});
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--force"))) << Show(help);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "mac_set.h"
 #include "model_table.h"
 #include "simulated_lan.h"
+#include "text_codec.h"
 
 #include <QtTest>
 
@@ -80,7 +81,11 @@ private Q_SLOTS:
     void IpSetting_NoSelection_AsksForAUnitAndSendsNothing();
     void IpSetting_Cancelled_SendsNothing();
     void IpSetting_WithoutLanguageLibrary_CorvoCannotOpenAndNothingIsSent();
+    void IpSetting_NameLeftAlone_UnitKeepsItsNameBytes_data();
+    void IpSetting_NameLeftAlone_UnitKeepsItsNameBytes();
+    void IpSetting_NameEdited_SendsTheTypedTextEncoded();
     void MacSetting_UnitTakesTheNewAddress();
+    void MacSetting_AnotherListedUnitsAddress_AskedNoSendsNothing();
     void MacSetting_NoSelection_IsSilent();
 };
 
@@ -284,6 +289,87 @@ void TestIpSetCommand::IpSetting_WithoutLanguageLibrary_CorvoCannotOpenAndNothin
     QVERIFY(fx.loadJapanese());
 }
 
+// The name field shows the unit's name as text; a name the user leaves alone goes back as the
+// bytes the unit reported, whatever the text made of them.
+using Bytes = std::vector<std::uint8_t>;
+
+void TestIpSetCommand::IpSetting_NameLeftAlone_UnitKeepsItsNameBytes_data()
+{
+    QTest::addColumn<QString>("codePage");
+    QTest::addColumn<Bytes>("name");
+    Bytes long255;
+    for (int i = 0; i < 255; ++i)
+        long255.push_back(static_cast<std::uint8_t>('0' + i % 10));
+    QTest::newRow("255 bytes, the list shows 100") << QStringLiteral("CP1252") << long255;
+    // ライン, a byte CP932 does not define, 1
+    QTest::newRow("CP932 with an undefined byte")
+        << QStringLiteral("CP932") << Bytes{0x83, 0x89, 0x83, 0x43, 0x83, 0x93, 0x80, 0x31};
+    QTest::newRow("zero byte inside") << QStringLiteral("CP1252") << Bytes{0x41, 0x00, 0x42};
+}
+
+void TestIpSetCommand::IpSetting_NameLeftAlone_UnitKeepsItsNameBytes()
+{
+    QFETCH(QString, codePage);
+    QFETCH(Bytes, name);
+    SetWireCodePage(codePage.toStdString());
+    sim::SimUnit unit = SimUnitOf(model::kCorvo, 80, "");
+    unit.name = name;
+    startLan({unit});
+    const UnitRecord selected = listed(unit);
+    lan->clearSent();
+    test::IpEntry entry;  // a new address, the name field untouched
+    entry.ip = Ip(192, 168, 0, 180);
+    entry.mask = Ip(255, 255, 255, 0);
+    entry.gateway = Ip(192, 168, 0, 1);
+    test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
+    OnIpAddressSetting(&selected, nullptr);
+    SetWireCodePage({});
+
+    QCOMPARE(fx.messages.ids(), QList<int>{10109});
+    const auto sent = lan->sent();
+    QCOMPARE(sent.size(), std::size_t{1});
+    // 88 41 00 | MAC | N | name ...
+    const Bytes& req = sent[0].datagram;
+    QVERIFY(req.size() > 10 + name.size());
+    QCOMPARE(std::size_t{req[9]}, name.size());
+    QCOMPARE(Bytes(req.begin() + 10, req.begin() + 10 + static_cast<std::ptrdiff_t>(name.size())), name);
+    const UnitRecord after = listed(unit);
+    QCOMPARE(after.ipAddress, entry.ip);
+    QCOMPARE(Bytes(NameBytes(after).begin(), NameBytes(after).end()), name);
+}
+
+void TestIpSetCommand::IpSetting_NameEdited_SendsTheTypedTextEncoded()
+{
+    SetWireCodePage("CP932");
+    sim::SimUnit unit = SimUnitOf(model::kCorvo, 81, "");
+    unit.name = {0x83, 0x89, 0x83, 0x43, 0x83, 0x93, 0x80, 0x31};  // ライン, undefined byte, 1
+    startLan({unit});
+    const UnitRecord selected = listed(unit);
+    lan->clearSent();
+    test::DialogScript script([&](CKorvaneDialog& d) {
+        d.prepare();
+        d.show();
+        auto* name = d.control<QLineEdit>(1009);
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QTest::keyClicks(name, QStringLiteral("2"));
+        test::ClickButton(d.control<QAbstractButton>(1));
+        return d.result();
+    });
+    OnIpAddressSetting(&selected, nullptr);
+    SetWireCodePage({});
+
+    QCOMPARE(fx.messages.ids(), QList<int>{10109});
+    const auto sent = lan->sent();
+    QCOMPARE(sent.size(), std::size_t{1});
+    // The edited text "ライン\uFFFD2" in CP932: the character the unit's byte showed as has no
+    // CP932 form and goes out as '?'.
+    const Bytes expected{0x08, 0x83, 0x89, 0x83, 0x43, 0x83, 0x93, 0x3F, 0x32};
+    const Bytes& req = sent[0].datagram;
+    QCOMPARE(Bytes(req.begin() + 9, req.begin() + 9 + static_cast<std::ptrdiff_t>(expected.size())), expected);
+}
+
 void TestIpSetCommand::MacSetting_UnitTakesTheNewAddress()
 {
     const sim::SimUnit unit = SimUnitOf(model::kSkein, 70, "Logger");
@@ -301,7 +387,7 @@ void TestIpSetCommand::MacSetting_UnitTakesTheNewAddress()
         test::ClickButton(d.control<QAbstractButton>(1));
         return d.result();
     });
-    OnMacAddressSetting(&selected, nullptr);
+    OnMacAddressSetting(&selected, {}, nullptr);
 
     QCOMPARE(fx.messages.ids(), QList<int>{10122});
     QCOMPARE(fx.messages.shown.first().kind, MessageKind::Information);
@@ -317,10 +403,33 @@ void TestIpSetCommand::MacSetting_UnitTakesTheNewAddress()
     QVERIFY(test::FindByMac(test::Search(0xFFFFFFFFu), next));
 }
 
+void TestIpSetCommand::MacSetting_AnotherListedUnitsAddress_AskedNoSendsNothing()
+{
+    const sim::SimUnit unit = SimUnitOf(model::kSkein, 72, "Logger");
+    const sim::SimUnit neighbour = SimUnitOf(model::kSkein, 73, "Other");
+    startLan({unit, neighbour});
+    const UnitRecord selected = listed(unit);
+    lan->clearSent();
+    test::DialogScript script([&](CKorvaneDialog& d) {
+        d.prepare();
+        d.show();
+        for (int i = 0; i < 6; ++i)
+            d.control<QLineEdit>(1012 + i)->setText(QStringLiteral("%1").arg(neighbour.mac[static_cast<std::size_t>(i)], 2, 16, QLatin1Char('0')));
+        test::ClickButton(d.control<QAbstractButton>(1));
+        return d.result();  // still open after No: the run ends as cancelled
+    });
+    fx.messages.answers = {MessageAnswer::No};
+    OnMacAddressSetting(&selected, {neighbour.mac}, nullptr);
+
+    QCOMPARE(fx.messages.ids(), QList<int>{10153});
+    QVERIFY(lan->sent().empty());
+    QVERIFY(test::FindByMac(test::Search(0xFFFFFFFFu), unit.mac));
+}
+
 void TestIpSetCommand::MacSetting_NoSelection_IsSilent()
 {
     startLan({SimUnitOf(model::kSkein, 71, "L")});
-    OnMacAddressSetting(nullptr, nullptr);
+    OnMacAddressSetting(nullptr, {}, nullptr);
     QVERIFY(fx.messages.shown.isEmpty());
     QVERIFY(lan->sent().empty());
 }

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QPalette>
 #include <QtTest>
 
 using namespace korvane;
@@ -19,6 +20,23 @@ namespace {
 QLineEdit* OctetEdit(CMacDlg& dlg, int i)
 {
     return dlg.control<QLineEdit>(1012 + i);
+}
+
+// Types the six octets as a user does: into each field, replacing what it held.
+void TypeAddress(CMacDlg& dlg, const QStringList& octets)
+{
+    for (int i = 0; i < 6; ++i) {
+        QLineEdit* edit = OctetEdit(dlg, i);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, octets[i]);
+    }
+}
+
+QStringList Octets6(const char* text)
+{
+    return QString::fromLatin1(text).split(QLatin1Char(':'));
 }
 
 } // namespace
@@ -39,6 +57,12 @@ private Q_SLOTS:
     void Ok_RefusesTheFirstBadOctetWithFocusAndSelection_data();
     void Ok_RefusesTheFirstBadOctetWithFocusAndSelection();
     void Octet_OutsideTheSixGivesZero();
+    void Opening_ReadOnlyFieldsLookReadOnly();
+    void Ok_RefusesAnAddressNoUnitCanHave_data();
+    void Ok_RefusesAnAddressNoUnitCanHave();
+    void Ok_AnotherUnitsAddress_AsksAndNoKeepsTheDialogOpen();
+    void Ok_AnotherUnitsAddress_YesSetsIt();
+    void Ok_TheUnitsOwnAddress_IsNoDuplicate();
 };
 
 void TestMacDialog::Opening_ShowsTheUnitsOctetsInUpperCaseHex()
@@ -144,6 +168,105 @@ void TestMacDialog::Octet_OutsideTheSixGivesZero()
     QCOMPARE(dlg.octet(1), std::uint8_t{0x4B});
     QCOMPARE(dlg.octet(6), std::uint8_t{0});
     QCOMPARE(dlg.octet(-1), std::uint8_t{0});
+}
+
+void TestMacDialog::Opening_ReadOnlyFieldsLookReadOnly()
+{
+    CMacDlg dlg(MakeUnit(model::kSkein));
+    dlg.prepare();
+    dlg.show();
+    const QColor window = dlg.palette().color(QPalette::Window);
+    for (const int id : {1018, 1019}) {
+        auto* edit = dlg.control<QLineEdit>(id);
+        QVERIFY(edit->isReadOnly());
+        QCOMPARE(edit->palette().color(QPalette::Active, QPalette::Base), window);
+        QCOMPARE(edit->palette().color(QPalette::Inactive, QPalette::Base), window);
+        // Typing into it changes nothing.
+        edit->setFocus();
+        const QString before = edit->text();
+        QTest::keyClicks(edit, QStringLiteral("xy"));
+        QCOMPARE(edit->text(), before);
+    }
+    // The octet fields, which take typing, keep the look of an editable field.
+    QVERIFY(!OctetEdit(dlg, 0)->isReadOnly());
+    QVERIFY(OctetEdit(dlg, 0)->palette().color(QPalette::Base) != window);
+}
+
+void TestMacDialog::Ok_RefusesAnAddressNoUnitCanHave_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("message");
+    QTest::newRow("broadcast") << QStringLiteral("FF:FF:FF:FF:FF:FF") << 10150;
+    QTest::newRow("IPv4 multicast") << QStringLiteral("01:00:5E:00:00:01") << 10150;
+    QTest::newRow("group bit, lower case") << QStringLiteral("4b:4B:56:00:00:01") << 10150;
+    QTest::newRow("all zero") << QStringLiteral("00:00:00:00:00:00") << 10151;
+    QTest::newRow("all fields empty") << QStringLiteral(":::::") << 10151;
+}
+
+void TestMacDialog::Ok_RefusesAnAddressNoUnitCanHave()
+{
+    QFETCH(QString, address);
+    QFETCH(int, message);
+    const UnitRecord unit = MakeUnit(model::kSkein);
+    CMacDlg dlg(unit);
+    dlg.prepare();
+    dlg.show();
+    TypeAddress(dlg, address.split(QLatin1Char(':')));
+    test::ClickButton(dlg.control<QAbstractButton>(1));
+
+    QCOMPARE(fx.messages.ids(), QList<int>{message});
+    QCOMPARE(fx.messages.shown.first().kind, MessageKind::Error);
+    QCOMPARE(fx.messages.shown.first().text, FormatString(message));
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QCOMPARE(dlg.address(), unit.macAddress);  // nothing stored
+}
+
+void TestMacDialog::Ok_AnotherUnitsAddress_AsksAndNoKeepsTheDialogOpen()
+{
+    const UnitRecord unit = MakeUnit(model::kSkein);
+    const MacOctets neighbour{0x02, 0x4B, 0x56, 0x00, 0x00, 0x77};
+    CMacDlg dlg(unit, {{0x02, 0x4B, 0x56, 0x00, 0x00, 0x11}, neighbour});
+    dlg.prepare();
+    dlg.show();
+    TypeAddress(dlg, Octets6("02:4b:56:00:00:77"));
+    fx.messages.answers = {MessageAnswer::No};
+    test::ClickButton(dlg.control<QAbstractButton>(1));
+
+    QCOMPARE(fx.messages.ids(), QList<int>{10153});
+    QCOMPARE(fx.messages.shown.first().kind, MessageKind::Question);
+    QCOMPARE(fx.messages.shown.first().text, FormatString(10153, {QStringLiteral("02:4B:56:00:00:77")}));
+    QVERIFY(fx.messages.shown.first().text.contains(QStringLiteral("02:4B:56:00:00:77")));
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QCOMPARE(dlg.address(), unit.macAddress);
+}
+
+void TestMacDialog::Ok_AnotherUnitsAddress_YesSetsIt()
+{
+    const MacOctets neighbour{0x02, 0x4B, 0x56, 0x00, 0x00, 0x77};
+    CMacDlg dlg(MakeUnit(model::kSkein), {neighbour});
+    dlg.prepare();
+    dlg.show();
+    TypeAddress(dlg, Octets6("02:4B:56:00:00:77"));
+    fx.messages.answers = {MessageAnswer::Yes};
+    test::ClickButton(dlg.control<QAbstractButton>(1));
+
+    QCOMPARE(fx.messages.ids(), QList<int>{10153});
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.address(), neighbour);
+}
+
+void TestMacDialog::Ok_TheUnitsOwnAddress_IsNoDuplicate()
+{
+    const UnitRecord unit = MakeUnit(model::kSkein);
+    CMacDlg dlg(unit, {{0x02, 0x4B, 0x56, 0x00, 0x00, 0x77}});
+    dlg.prepare();
+    dlg.show();
+    test::ClickButton(dlg.control<QAbstractButton>(1));  // the fields as they opened
+    QCOMPARE(fx.messages.ids(), QList<int>{});
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.address(), unit.macAddress);
 }
 
 QTEST_MAIN(TestMacDialog)

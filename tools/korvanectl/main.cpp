@@ -3,6 +3,7 @@
 
 #include "column_text.h"
 #include "environment_settings.h"
+#include "field_checks.h"
 #include "ip_set.h"
 #include "mac_set.h"
 #include "message_format.h"
@@ -56,7 +57,8 @@ constexpr const char* kHelp =
     "  ip-set --mac MAC [--name TEXT] (--dhcp | [--ip A.B.C.D] [--mask M] [--gateway G])\n"
     "         [--port N] [--user U] [--password-file F]\n"
     "      Searches, then changes the IP settings of the unit with that MAC address. Values not\n"
-    "      given stay as the unit reported them; --ip/--mask/--gateway select the fixed address.\n"
+    "      given stay as the unit reported them (without --name the unit's name bytes go back\n"
+    "      unchanged); --ip/--mask/--gateway select the fixed address.\n"
     "      --port: touch panels only. --user/--password-file: data loggers (Skein, Quill, Ferro1)\n"
     "      only; other families send their access text from the profile section \"UnitAccess\".\n"
     "      --password-file F: the password is the first line of file F, without its line end;\n"
@@ -64,9 +66,13 @@ constexpr const char* kHelp =
     "      --password P: the password as an argument; accepted, but other users of this machine\n"
     "      see it in the process list (and it stays in the shell's history): korvanectl warns.\n"
     "      The values go through the same checks as the family's dialog.\n"
-    "  mac-set --mac MAC --new-mac MAC\n"
+    "  mac-set --mac MAC --new-mac MAC [--force]\n"
     "      Searches, then writes a new MAC address into the unit (maintenance function). Each\n"
-    "      octet of --new-mac is read like a field of the MAC dialog (empty = 00).\n"
+    "      octet of --new-mac is read like a field of the MAC dialog: one or two hexadecimal\n"
+    "      digits, empty = 00. Refused before anything is sent (exit 2): a broadcast or multicast\n"
+    "      address (bit 0 of the first octet set) and 00:00:00:00:00:00. An address that another\n"
+    "      unit of the search has is refused too (exit 2, nothing written): two units on one\n"
+    "      address hide each other from every search. --force writes it all the same.\n"
     "\n"
     "Global options:\n"
     "  --lang jp|en        language of the texts (default: the profile's \"Enviroment\"/\"Language\")\n"
@@ -155,27 +161,16 @@ bool ParseDotted(const std::string& text, std::uint32_t& out)
     return true;
 }
 
-// A MAC address as six hexadecimal octets separated by ':' or '-'. With `dialogRules` each octet
-// is read like a field of the MAC dialog (ParseHexOctet: empty is 00, the value kept to 8 bits).
-std::optional<std::array<std::uint8_t, 6>> ParseMacOption(const std::string& text, bool dialogRules)
+// --mac: a listed unit's address, six octets of two hexadecimal digits separated by ':' or '-'.
+std::optional<MacOctets> ParseMacOption(const std::string& text)
 {
-    std::array<std::uint8_t, 6> mac{};
-    std::vector<std::string> fields(1);
-    for (char c : text) {
-        if (c == ':' || c == '-')
-            fields.emplace_back();
-        else
-            fields.back() += c;
-    }
-    if (fields.size() != 6)
+    const auto fields = SplitMacText(text);
+    if (!fields)
         return std::nullopt;
+    MacOctets mac{};
     for (std::size_t i = 0; i < 6; ++i) {
-        if (!dialogRules && fields[i].size() != 2)
+        if ((*fields)[i].size() != 2 || CheckMacOctetText((*fields)[i], mac[i]) != 0)
             return std::nullopt;
-        const auto octet = ParseHexOctet(fields[i]);
-        if (!octet)
-            return std::nullopt;
-        mac[i] = *octet;
     }
     return mac;
 }
@@ -318,15 +313,18 @@ int ReportResult(std::uint8_t command, int result)
     return result == result::kSuccess ? kExitOk : kExitUnitError;
 }
 
-// Searches and finds the listed unit with the MAC address of --mac.
-int FindUnit(const Options& o, Search& search, UnitRecord& unit)
+// Searches and finds the listed unit with the MAC address of --mac; `listedOut`, when given,
+// receives every listed unit.
+int FindUnit(const Options& o, Search& search, UnitRecord& unit, std::vector<UnitRecord>* listedOut = nullptr)
 {
-    const auto mac = ParseMacOption(o.values.count("mac") ? o.values.at("mac") : std::string(), false);
+    const auto mac = ParseMacOption(o.values.count("mac") ? o.values.at("mac") : std::string());
     if (!mac)
         return Usage("--mac takes a MAC address like 02:4B:56:00:00:01");
     std::vector<UnitRecord> listed;
     if (!search.run(listed))
         return kExitSocket;
+    if (listedOut)
+        *listedOut = listed;
     for (const UnitRecord& candidate : listed) {
         if (candidate.macAddress == *mac) {
             unit = candidate;
@@ -453,6 +451,7 @@ int RunIpSet(const Options& o)
         if (static_cast<int>(QString::fromStdString(name).size()) > family.nameLimit)
             return Usage("--name is longer than the family's dialog allows");
         values.firstText = name;
+        values.nameEdited = true;
     }
     if (o.values.count("user") || password) {
         if (!logger)
@@ -508,25 +507,37 @@ int RunIpSet(const Options& o)
 
 int RunMacSet(const Options& o)
 {
-    if (!CheckKnown(o, {"mac", "new-mac"}, {}))
+    if (!CheckKnown(o, {"mac", "new-mac"}, {"force"}))
         return kExitUsage;
     if (!o.values.count("mac") || !o.values.count("new-mac"))
         return Usage("mac-set needs --mac and --new-mac");
-    const auto next = ParseMacOption(o.values.at("new-mac"), true);
-    if (!next) {
-        const std::string& text = o.values.at("new-mac");
-        if (std::count(text.begin(), text.end(), ':') + std::count(text.begin(), text.end(), '-') != 5)
-            return Usage("--new-mac takes six octets separated by ':'");
-        return Refuse(kMacOctetMessage);
-    }
+    // The dialog's checks, before anything is sent.
+    const auto fields = SplitMacText(o.values.at("new-mac"));
+    if (!fields)
+        return Usage("--new-mac takes six octets separated by ':'");
+    const MacFieldsCheck next = CheckNewMacFields(*fields);
+    if (next.message != 0)
+        return Refuse(next.message);
 
     Search search{o.target, {}};
     UnitRecord unit;
-    if (const int rc = FindUnit(o, search, unit); rc != kExitOk)
+    std::vector<UnitRecord> listed;
+    if (const int rc = FindUnit(o, search, unit, &listed); rc != kExitOk)
         return rc;
+    // Where the dialog asks, the script must have said yes beforehand.
+    std::vector<MacOctets> others;
+    for (const UnitRecord& other : listed) {
+        if (other.macAddress != unit.macAddress)
+            others.push_back(other.macAddress);
+    }
+    if (CheckMacInUse(next.mac, others) != 0 && !o.flags.count("force")) {
+        PrintLine(stderr, FormatString(checkmsg::kMacInUse, {QString::fromStdString(FormatMac(next.mac))}));
+        std::fprintf(stderr, "korvanectl: nothing was written; --force sets the address all the same\n");
+        return kExitUsage;
+    }
 
     const std::vector<std::uint8_t> request = BuildMacSetRequest(
-        unit.macAddress, *next, UnitAccessText(AccessText::MacUser), UnitAccessText(AccessText::MacPassword));
+        unit.macAddress, next.mac, UnitAccessText(AccessText::MacUser), UnitAccessText(AccessText::MacPassword));
     auto link = search.link();
     if (!SendRequest(*link, search.destination(), request))
         return kExitSocket;
@@ -536,7 +547,7 @@ int RunMacSet(const Options& o)
     return ReportResult(cmd::kMacSetting, result);
 }
 
-// Global options may stand anywhere; every option takes a value except --dhcp and --help.
+// Global options may stand anywhere; every option takes a value except --dhcp, --force and --help.
 bool ParseArguments(int argc, char** argv, Options& o, bool& help)
 {
     for (int i = 1; i < argc; ++i) {
@@ -554,7 +565,7 @@ bool ParseArguments(int argc, char** argv, Options& o, bool& help)
             continue;
         }
         const std::string key = a.substr(2);
-        if (key == "dhcp") {
+        if (key == "dhcp" || key == "force") {
             o.flags.insert(key);
             continue;
         }
