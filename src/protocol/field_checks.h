@@ -23,10 +23,10 @@ inline constexpr int kClassCMask = 61265;
 inline constexpr int kNotANumber = 61719;    // "正の整数を入力してください。"
 inline constexpr int kOutOfRange = 61714;    // "%1 から %2 までの整数を入力してください。"
 inline constexpr int kMacOctet = 10121;      // "00 - FFの範囲で設定してください。"
-inline constexpr int kMacGroup = 10150;      // broadcast or multicast address refused
-inline constexpr int kMacZero = 10151;       // 00:00:00:00:00:00 refused
-inline constexpr int kMacInUse = 10152;      // %1: the address; another listed unit has it
-inline constexpr int kMacInUseQuestion = 10153;  // the same, as the dialog's Yes/No question
+inline constexpr int kMacGroup = 10160;      // broadcast or multicast address refused
+inline constexpr int kMacZero = 10161;       // 00:00:00:00:00:00 refused
+inline constexpr int kMacInUse = 10162;      // %1: the address; another listed unit has it
+inline constexpr int kMacInUseQuestion = 10163;  // the same, as the dialog's Yes/No question
 } // namespace checkmsg
 
 // Refuses 0.0.0.0, last octet 0 or 255, first octet 255.
@@ -72,10 +72,10 @@ using MacOctets = std::array<std::uint8_t, 6>;
 int CheckMacOctetText(std::string_view text, std::uint8_t& value) noexcept;
 
 // An address a unit may be given: not a group address (bit 0 of the first octet; broadcast
-// and multicast, which no unit can be reached under), 10150; not all zero, 10151.
+// and multicast, which no unit can be reached under), 10160; not all zero, 10161.
 int CheckNewMacAddress(const MacOctets& mac) noexcept;
 
-// 10152 when one of `others` (the other units of the last search) has this address: two units
+// 10162 when one of `others` (the other units of the last search) has this address: two units
 // on one MAC address hide each other from every search. The user may still go on when asked.
 int CheckMacInUse(const MacOctets& mac, std::span<const MacOctets> others) noexcept;
 

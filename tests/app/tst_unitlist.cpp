@@ -365,7 +365,7 @@ private Q_SLOTS:
         f.view->setFocus();
         QTest::keyClick(f.view.get(), Qt::Key_M, Qt::ControlModifier);
         QCOMPARE(runs, 1);
-        QCOMPARE(m_messages->ids(), QList<int>{10153});
+        QCOMPARE(m_messages->ids(), QList<int>{10163});
         QVERIFY(m_messages->shown.first().text.contains(QStringLiteral("02:4B:56:00:00:03")));
 
         // The selected unit's own address is no other unit's.

@@ -738,9 +738,9 @@ TEST_P(CtlMacSetRefused, ExitsTwoWithTheMessageAndSendsNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, CtlMacSetRefused,
-    ::testing::Values(NewMacRefusal{"01:00:5E:00:00:01", 10150}, NewMacRefusal{"FF:FF:FF:FF:FF:FF", 10150},
-                      NewMacRefusal{"03:4B:56:00:91:09", 10150}, NewMacRefusal{"00:00:00:00:00:00", 10151},
-                      NewMacRefusal{":::::", 10151}, NewMacRefusal{"02:4B:56:100:00:01", 10121},
+    ::testing::Values(NewMacRefusal{"01:00:5E:00:00:01", 10160}, NewMacRefusal{"FF:FF:FF:FF:FF:FF", 10160},
+                      NewMacRefusal{"03:4B:56:00:91:09", 10160}, NewMacRefusal{"00:00:00:00:00:00", 10161},
+                      NewMacRefusal{":::::", 10161}, NewMacRefusal{"02:4B:56:100:00:01", 10121},
                       NewMacRefusal{"02:4B:56:00:0102:01", 10121}));
 
 // Two units on one address hide each other from every search: the address of another unit of
@@ -757,7 +757,7 @@ TEST(CtlMacSet, AnotherUnitsAddress_RefusedWithoutForce_WrittenWithForce)
                            QStringLiteral("02:4b:56:00:91:32")};
     const CtlRun refused = ctl.run(args);
     EXPECT_EQ(refused.exitCode, 2) << Show(refused);
-    EXPECT_TRUE(refused.err.contains(FormatString(10152, {QStringLiteral("02:4B:56:00:91:32")}))) << Show(refused);
+    EXPECT_TRUE(refused.err.contains(FormatString(10162, {QStringLiteral("02:4B:56:00:91:32")}))) << Show(refused);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("--force"))) << Show(refused);
     EXPECT_TRUE(refused.out.isEmpty());
     CtlRun after = ctl.run(Search(at));

@@ -421,7 +421,7 @@ void TestIpSetCommand::MacSetting_AnotherListedUnitsAddress_AskedNoSendsNothing(
     fx.messages.answers = {MessageAnswer::No};
     OnMacAddressSetting(&selected, {neighbour.mac}, nullptr);
 
-    QCOMPARE(fx.messages.ids(), QList<int>{10153});
+    QCOMPARE(fx.messages.ids(), QList<int>{10163});
     QVERIFY(lan->sent().empty());
     QVERIFY(test::FindByMac(test::Search(0xFFFFFFFFu), unit.mac));
 }

@@ -196,11 +196,11 @@ void TestMacDialog::Ok_RefusesAnAddressNoUnitCanHave_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<int>("message");
-    QTest::newRow("broadcast") << QStringLiteral("FF:FF:FF:FF:FF:FF") << 10150;
-    QTest::newRow("IPv4 multicast") << QStringLiteral("01:00:5E:00:00:01") << 10150;
-    QTest::newRow("group bit, lower case") << QStringLiteral("4b:4B:56:00:00:01") << 10150;
-    QTest::newRow("all zero") << QStringLiteral("00:00:00:00:00:00") << 10151;
-    QTest::newRow("all fields empty") << QStringLiteral(":::::") << 10151;
+    QTest::newRow("broadcast") << QStringLiteral("FF:FF:FF:FF:FF:FF") << 10160;
+    QTest::newRow("IPv4 multicast") << QStringLiteral("01:00:5E:00:00:01") << 10160;
+    QTest::newRow("group bit, lower case") << QStringLiteral("4b:4B:56:00:00:01") << 10160;
+    QTest::newRow("all zero") << QStringLiteral("00:00:00:00:00:00") << 10161;
+    QTest::newRow("all fields empty") << QStringLiteral(":::::") << 10161;
 }
 
 void TestMacDialog::Ok_RefusesAnAddressNoUnitCanHave()
@@ -233,9 +233,9 @@ void TestMacDialog::Ok_AnotherUnitsAddress_AsksAndNoKeepsTheDialogOpen()
     fx.messages.answers = {MessageAnswer::No};
     test::ClickButton(dlg.control<QAbstractButton>(1));
 
-    QCOMPARE(fx.messages.ids(), QList<int>{10153});
+    QCOMPARE(fx.messages.ids(), QList<int>{10163});
     QCOMPARE(fx.messages.shown.first().kind, MessageKind::Question);
-    QCOMPARE(fx.messages.shown.first().text, FormatString(10153, {QStringLiteral("02:4B:56:00:00:77")}));
+    QCOMPARE(fx.messages.shown.first().text, FormatString(10163, {QStringLiteral("02:4B:56:00:00:77")}));
     QVERIFY(fx.messages.shown.first().text.contains(QStringLiteral("02:4B:56:00:00:77")));
     QVERIFY(dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
@@ -252,7 +252,7 @@ void TestMacDialog::Ok_AnotherUnitsAddress_YesSetsIt()
     fx.messages.answers = {MessageAnswer::Yes};
     test::ClickButton(dlg.control<QAbstractButton>(1));
 
-    QCOMPARE(fx.messages.ids(), QList<int>{10153});
+    QCOMPARE(fx.messages.ids(), QList<int>{10163});
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(dlg.address(), neighbour);
 }

@@ -74,12 +74,12 @@ TEST_P(NewMacTest, FieldsThenAddress)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, NewMacTest, testing::Values(
-    NewMacCase{"Broadcast", "FF:FF:FF:FF:FF:FF", 10150, -1, {}},
-    NewMacCase{"IPv4Multicast", "01:00:5E:00:00:01", 10150, -1, {}},
-    NewMacCase{"GroupBitWithLocalBit", "03:4B:56:00:00:01", 10150, -1, {}},
-    NewMacCase{"GroupBitLowerCase", "ff:00:00:00:00:01", 10150, -1, {}},
-    NewMacCase{"AllZero", "00:00:00:00:00:00", 10151, -1, {}},
-    NewMacCase{"AllFieldsEmpty", ":::::", 10151, -1, {}},
+    NewMacCase{"Broadcast", "FF:FF:FF:FF:FF:FF", 10160, -1, {}},
+    NewMacCase{"IPv4Multicast", "01:00:5E:00:00:01", 10160, -1, {}},
+    NewMacCase{"GroupBitWithLocalBit", "03:4B:56:00:00:01", 10160, -1, {}},
+    NewMacCase{"GroupBitLowerCase", "ff:00:00:00:00:01", 10160, -1, {}},
+    NewMacCase{"AllZero", "00:00:00:00:00:00", 10161, -1, {}},
+    NewMacCase{"AllFieldsEmpty", ":::::", 10161, -1, {}},
     NewMacCase{"ThreeDigits", "02:4B:56:100:00:01", 10121, 3, {}},
     NewMacCase{"FourDigits", "02:4B:56:00:0102:01", 10121, 4, {}},
     NewMacCase{"NotHex", "0G:4B:56:00:00:01", 10121, 0, {}},
@@ -105,7 +105,7 @@ TEST(SplitMacText, NeedsExactlySixFields)
 TEST(CheckMacInUse, OnlyAnotherUnitsExactAddress)
 {
     const std::vector<MacOctets> others{{0x02, 0x4B, 0x56, 0x00, 0x00, 0x02}, {0x02, 0x4B, 0x56, 0x00, 0x00, 0x03}};
-    EXPECT_EQ(CheckMacInUse({0x02, 0x4B, 0x56, 0x00, 0x00, 0x03}, others), 10152);
+    EXPECT_EQ(CheckMacInUse({0x02, 0x4B, 0x56, 0x00, 0x00, 0x03}, others), 10162);
     EXPECT_EQ(CheckMacInUse({0x02, 0x4B, 0x56, 0x00, 0x00, 0x04}, others), 0);
     EXPECT_EQ(CheckMacInUse({0x02, 0x4B, 0x56, 0x00, 0x00, 0x03}, {}), 0);
 }
