@@ -158,7 +158,7 @@ private Q_SLOTS:
             return d.result();
         });
         fx.messages.clear();
-        runWithStray([&] { OnMacAddressSetting(&unit, nullptr); }, stray, from.toLatin1().constData());
+        runWithStray([&] { OnMacAddressSetting(&unit, {}, nullptr); }, stray, from.toLatin1().constData());
         QCOMPARE(fx.messages.ids(), QList<int>{message});
     }
 };
