@@ -265,7 +265,7 @@ void CKorvaneView::RunSearch()
     SetCurrentTargetAddress(directed ? address : 0xFFFFFFFFu);
     repaintNow();
     const auto request = SearchRequest(directed);
-    if (!link->SendTo(CurrentTargetAddress(), kUnitPort, request))
+    if (!SendRequest(*link, CurrentTargetAddress(), request))
         return;
     WaitReply(*link, cmd::kSearch, [this](std::span<const std::uint8_t> reply) { OnSearchReply(reply); });
     // Answers the socket's buffer could not hold are units missing from the list: say so.

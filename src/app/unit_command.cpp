@@ -5,8 +5,12 @@
 #include "resource_packs.h"
 #include "unit_protocol.h"
 
+#include <cstring>
+
 namespace korvane {
 namespace {
+
+constexpr int kSendFailedMessage = 20305;  // "The request could not be sent to the unit: %1."
 
 class MessageLinkReporter : public LinkReporter {
 public:
@@ -128,11 +132,23 @@ int WaitReplyTimed(UnitLink& link, std::uint8_t command, int mode, std::uint32_t
     return result;
 }
 
+bool SendRequest(UnitLink& link, std::uint32_t address, std::span<const std::uint8_t> request)
+{
+    if (link.SendTo(address, kUnitPort, request))
+        return true;
+    if (link.IsOpen()) {
+        const int error = link.lastSendError();
+        const QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("-");
+        ShowMessage(kSendFailedMessage, MessageKind::Error, {reason});
+    }
+    return false;
+}
+
 int SendAndWait(std::span<const std::uint8_t> request, std::uint32_t address, std::uint32_t unitAddress,
                 std::uint32_t newAddress)
 {
     const auto link = MakeUnitLink();
-    if (request.size() < 2 || !link->SendTo(address, kUnitPort, request))
+    if (request.size() < 2 || !SendRequest(*link, address, request))
         return -1;
     return WaitReply(*link, request[1], {},
                      AcceptedSenders::ForRequest(link->LastDestination(), unitAddress, newAddress));

@@ -48,6 +48,10 @@ int WaitReply(UnitLink& link, std::uint8_t command,
 // unless success; 3: always. The message is the one of command 0x51.
 int WaitReplyTimed(UnitLink& link, std::uint8_t command, int mode, std::uint32_t timeoutMs);
 
+// Sends one request to `address` port 9090. A send the system refused after the socket opened is
+// said with the system's reason (a failed open was already reported by the link).
+bool SendRequest(UnitLink& link, std::uint32_t address, std::span<const std::uint8_t> request);
+
 // Sends one request to `address` port 9090 and waits for the unit's answer (with its message).
 // When the request went to one address, only that address, the unit's own (unitAddress) or the
 // address an IP change gives it (newAddress, 0 for none) may answer. Returns the result, or -1

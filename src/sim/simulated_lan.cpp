@@ -37,7 +37,8 @@ public:
 
     bool sendTo(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> datagram) override
     {
-        if (!open_ || lan_->faults().sendFails)
+        sendError_ = open_ ? lan_->faults().sendError : EBADF;
+        if (sendError_ != 0)
             return false;
         auto deliveries = lan_->deliver(address, port, datagram, bindAddress_, bindPort_);
         for (auto& d : deliveries)
@@ -47,6 +48,8 @@ public:
                          [](const SimulatedLan::Delivery& a, const SimulatedLan::Delivery& b) { return a.due < b.due; });
         return true;
     }
+
+    int lastSendError() const override { return sendError_; }
 
     int receive(std::span<std::uint8_t> buffer, std::uint32_t& sender, int& errorCode) override
     {
@@ -94,6 +97,7 @@ public:
 private:
     std::shared_ptr<SimulatedLan> lan_;
     bool open_ = false;
+    int sendError_ = 0;
     std::uint32_t bindAddress_ = 0;
     std::uint16_t bindPort_ = 0;
     std::deque<SimulatedLan::Delivery> inbox_;  // oldest due first

@@ -23,7 +23,7 @@ namespace korvane::sim {
 // Failures a test can switch on to see the program's socket messages.
 struct SimulatedLanFaults {
     std::optional<OpenStep> openFails;  // open() reports this step
-    bool sendFails = false;             // sendTo() returns false
+    int sendError = 0;                  // non-zero: sendTo() fails with this error number
     int receiveError = 0;               // non-zero: receive() returns -1 with this error number
     int closeError = 0;                 // non-zero: close() returns false with this error number
     std::uint64_t droppedDatagrams = 0; // what droppedDatagrams() reports: answers an overflowing

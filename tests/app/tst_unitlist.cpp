@@ -22,6 +22,9 @@
 #include <QMenu>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace korvane;
 using korvane::test::Ipv4;
 using korvane::test::MakeUnit;
@@ -636,6 +639,20 @@ private Q_SLOTS:
         QVERIFY(m_messages->shown.at(0).text.contains(QStringLiteral("37")));
         QVERIFY(m_messages->shown.at(0).text.contains(QStringLiteral("net.core.rmem_max")));
         QCOMPARE(statusTexts, QStringList{FormatString(10150, {37LL})});
+    }
+
+    void search_sendRefusedBySystem_saysWhy()
+    {
+        sim::SimFleet fleet;
+        auto lan = std::make_shared<sim::SimulatedLan>(fleet);
+        sim::SimulatedLanFaults faults;
+        faults.sendError = ENETUNREACH;
+        lan->setFaults(faults);
+        Runtime().sockets = sim::SimulatedSocketFactory(lan);
+        ListFixture f;
+        QVERIFY(f.router.execute(32779));
+        QCOMPARE(m_messages->ids(), QList<int>{20305});
+        QVERIFY(m_messages->shown.at(0).text.contains(QString::fromLocal8Bit(std::strerror(ENETUNREACH))));
     }
 
     void search_noAnswersDropped_saysNothing()

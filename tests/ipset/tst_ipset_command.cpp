@@ -12,6 +12,8 @@
 
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 using namespace korvane;
@@ -80,6 +82,7 @@ private Q_SLOTS:
     void IpSetting_ChangedPasswordInTheProfile_IsSent();
     void IpSetting_NoSelection_AsksForAUnitAndSendsNothing();
     void IpSetting_Cancelled_SendsNothing();
+    void IpSetting_SendRefusedBySystem_SaysWhyAndWaitsForNothing();
     void IpSetting_WithoutLanguageLibrary_CorvoCannotOpenAndNothingIsSent();
     void IpSetting_NameLeftAlone_UnitKeepsItsNameBytes_data();
     void IpSetting_NameLeftAlone_UnitKeepsItsNameBytes();
@@ -259,6 +262,29 @@ void TestIpSetCommand::IpSetting_Cancelled_SendsNothing()
     OnIpAddressSetting(&selected, nullptr);
     QVERIFY(fx.messages.shown.isEmpty());
     QVERIFY(lan->sent().empty());
+}
+
+void TestIpSetCommand::IpSetting_SendRefusedBySystem_SaysWhyAndWaitsForNothing()
+{
+    const sim::SimUnit unit = SimUnitOf(model::kPela, 62, "P");
+    startLan({unit});
+    const UnitRecord selected = listed(unit);
+    sim::SimulatedLanFaults faults;
+    faults.sendError = ENETUNREACH;
+    lan->setFaults(faults);
+    test::IpEntry entry;
+    entry.ip = Ip(10, 0, 0, 62);
+    entry.mask = Ip(255, 0, 0, 0);
+    entry.gateway = Ip(10, 0, 0, 1);
+    test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
+    OnIpAddressSetting(&selected, nullptr);
+    lan->setFaults({});
+
+    // The engineer learns that the change never left the PC, and why; no time-out follows.
+    QCOMPARE(fx.messages.ids(), QList<int>{20305});
+    QCOMPARE(fx.messages.shown.first().kind, MessageKind::Error);
+    QVERIFY(fx.messages.shown.first().text.contains(QString::fromLocal8Bit(std::strerror(ENETUNREACH))));
+    QCOMPARE(listed(unit).ipAddress, unit.ip);
 }
 
 void TestIpSetCommand::IpSetting_WithoutLanguageLibrary_CorvoCannotOpenAndNothingIsSent()

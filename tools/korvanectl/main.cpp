@@ -113,7 +113,7 @@ public:
 
 // Sends one request. A failed socket set-up the link has reported already; a failed send says
 // why here, since a script that only sees exit code 1 cannot tell a cable from a firewall.
-bool SendRequest(UnitLink& link, std::uint32_t to, std::span<const std::uint8_t> request)
+bool SendRequestOrExplain(UnitLink& link, std::uint32_t to, std::span<const std::uint8_t> request)
 {
     if (link.SendTo(to, kUnitPort, request))
         return true;
@@ -209,7 +209,7 @@ struct Search {
         const LinkSettings s = settings();
         const auto request = SearchRequest(s.useCheckFlag != 0);
         auto searchLink = link();
-        if (!SendRequest(*searchLink, destination(), request))
+        if (!SendRequestOrExplain(*searchLink, destination(), request))
             return false;
         std::set<std::string> macs;
         WaitHooks hooks;
@@ -497,7 +497,7 @@ int RunIpSet(const Options& o)
     const bool useCheckFlag = search.settings().useCheckFlag != 0;
     const std::vector<std::uint8_t> request = BuildIpSetRequest(unit, values, useCheckFlag);
     auto link = search.link();
-    if (!SendRequest(*link, search.destination(), request))
+    if (!SendRequestOrExplain(*link, search.destination(), request))
         return kExitSocket;
     WaitHooks hooks;
     hooks.senders = AcceptedSenders::ForRequest(link->LastDestination(), unit.ipAddress, values.dhcp ? 0 : values.ip);
@@ -539,7 +539,7 @@ int RunMacSet(const Options& o)
     const std::vector<std::uint8_t> request = BuildMacSetRequest(
         unit.macAddress, next.mac, UnitAccessText(AccessText::MacUser), UnitAccessText(AccessText::MacPassword));
     auto link = search.link();
-    if (!SendRequest(*link, search.destination(), request))
+    if (!SendRequestOrExplain(*link, search.destination(), request))
         return kExitSocket;
     WaitHooks hooks;
     hooks.senders = AcceptedSenders::ForRequest(link->LastDestination(), unit.ipAddress);
