@@ -5,12 +5,11 @@
 // where to send; nothing leaves the loopback network.
 #include "ipset_drive.h"
 #include "ipset_fixture.h"
+#include "unitsim_process.h"
 
-#include "fleet_json.h"
 #include "model_table.h"
 
 #include <QHostAddress>
-#include <QProcess>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -45,7 +44,7 @@ class TestIpSetStray : public QObject {
     test::IpSetFixture fx;
     test::FastClock clock{10};
     QTemporaryDir dir;
-    QProcess unitsim;
+    test::UnitsimProcess unitsim;
 
     // Runs `command` with the stray datagram sent once the wait has begun.
     void runWithStray(const std::function<void()>& command, const QByteArray& stray, const char* from)
@@ -72,32 +71,12 @@ private Q_SLOTS:
         ProfileStore::write(keys::kOwnIp, QLatin1String(kPcAddress));
         sim::SimFleet fleet;
         fleet.units = {SilentUnit()};
-        const QString fleetPath = dir.filePath(QStringLiteral("fleet.json"));
-        QFile file(fleetPath);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(sim::FleetToJson(fleet));
-        file.close();
-        unitsim.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/korvane-unitsim"));
-        unitsim.setArguments({QStringLiteral("--fleet"), fleetPath, QStringLiteral("--bind-each"),
-                              QStringLiteral("--max-seconds"), QStringLiteral("120")});
-        unitsim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        unitsim.start();
-        QVERIFY2(unitsim.waitForStarted(5000), qPrintable(unitsim.errorString()));
-        QByteArray out;
-        QDeadlineTimer deadline(10000);
-        while (!out.contains("ready") && !deadline.hasExpired() && unitsim.state() == QProcess::Running) {
-            unitsim.waitForReadyRead(200);
-            out += unitsim.readAllStandardOutput();
-        }
-        QVERIFY2(out.contains("ready"), out.constData());
+        const QString failure = unitsim.start(fleet, dir.path());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
     void cleanupTestCase()
     {
-        if (unitsim.state() != QProcess::NotRunning) {
-            unitsim.terminate();  // this process only, by its own id
-            if (!unitsim.waitForFinished(5000))
-                unitsim.kill();
-        }
+        unitsim.stop();
         Runtime().clock = &SteadyClock();
     }
     void init() { fx.messages.clear(); }

@@ -2,12 +2,11 @@
 // listening on its own loopback address (127.0.77.x:9090). Nothing leaves the loopback network.
 #include "ipset_drive.h"
 #include "ipset_fixture.h"
+#include "unitsim_process.h"
 
 #include "column_text.h"
-#include "fleet_json.h"
 #include "model_table.h"
 
-#include <QProcess>
 #include <QtTest>
 
 using namespace korvane;
@@ -51,7 +50,7 @@ class TestIpSetUdp : public QObject {
     test::IpSetFixture fx;
     test::FastClock clock{10};
     QTemporaryDir dir;
-    QProcess unitsim;
+    test::UnitsimProcess unitsim;
 
     // One unit per row of the tests below.
     static sim::SimFleet Fleet()
@@ -88,34 +87,12 @@ private Q_SLOTS:
         QVERIFY(fx.loadJapanese());
         Runtime().sockets = MakeUdpSocket;
         Runtime().clock = &clock;
-        const QString fleetPath = dir.filePath(QStringLiteral("fleet.json"));
-        QFile file(fleetPath);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(sim::FleetToJson(Fleet()));
-        file.close();
-
-        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/korvane-unitsim");
-        unitsim.setProgram(program);
-        unitsim.setArguments({QStringLiteral("--fleet"), fleetPath, QStringLiteral("--bind-each"),
-                              QStringLiteral("--max-seconds"), QStringLiteral("120")});
-        unitsim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        unitsim.start();
-        QVERIFY2(unitsim.waitForStarted(5000), qPrintable(unitsim.errorString()));
-        QByteArray out;
-        QDeadlineTimer deadline(10000);
-        while (!out.contains("ready") && !deadline.hasExpired() && unitsim.state() == QProcess::Running) {
-            unitsim.waitForReadyRead(200);
-            out += unitsim.readAllStandardOutput();
-        }
-        QVERIFY2(out.contains("ready"), out.constData());
+        const QString failure = unitsim.start(Fleet(), dir.path());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
     void cleanupTestCase()
     {
-        if (unitsim.state() != QProcess::NotRunning) {
-            unitsim.terminate();  // this process only, by its own id
-            if (!unitsim.waitForFinished(5000))
-                unitsim.kill();
-        }
+        unitsim.stop();
         Runtime().clock = &SteadyClock();
     }
     void init() { fx.messages.clear(); }
