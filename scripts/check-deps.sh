@@ -41,15 +41,19 @@ allowed=$(printf '%s\n%s\n%s\n' "$listed" "$closure" "$essential" | sort -u)
 files=()
 for dir in "$@"; do
   [ -f "$dir/CMakeCache.txt" ] || { echo "check-deps: $dir is not a configured build folder" >&2; exit 1; }
+  # The project's own files (its sources, the build folder) are no package's.
+  source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$dir/CMakeCache.txt")
+  build_dir=$(cd "$dir" && pwd)
+  own="^($source_dir|$build_dir)/"
   if [ -f "$dir/build.ninja" ]; then
     while read -r f; do files+=("$f"); done < <(grep -m1 '^build build.ninja: RERUN_CMAKE' "$dir/build.ninja" |
-      tr ' ' '\n' | grep '^/' | grep -v "^$PWD/")
+      tr ' ' '\n' | grep '^/' | grep -Ev "$own")
   fi
   # Cached paths count when the generated build uses them: FindOpenGL, for one, caches every
   # library it sees, wanted or not.
   while read -r f; do
     grep -qsF -- "$f" "$dir/build.ninja" "$dir/CMakeFiles/rules.ninja" && files+=("$f")
-  done < <(sed -n 's/^[A-Za-z0-9_.+-]*:FILEPATH=\(\/.*\)$/\1/p' "$dir/CMakeCache.txt" | grep -v "^$PWD/")
+  done < <(sed -n 's/^[A-Za-z0-9_.+-]*:FILEPATH=\(\/.*\)$/\1/p' "$dir/CMakeCache.txt" | grep -Ev "$own")
   if [ -d "$dir/bin" ]; then
     for exe in "$dir"/bin/*; do
       [ -f "$exe" ] && [ -x "$exe" ] || continue
