@@ -171,7 +171,7 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         if (!udpOnly) {
             for (const int n : sizes) {
-                auto lan = std::make_shared<sim::SimulatedLan>(sim::GeneratedFleet(n));
+                auto lan = std::make_shared<sim::SimulatedLan>(sim::GeneratedFleet(n), SteadyClock());
                 allListed = Print("simulated", n, RunSearch(sim::SimulatedSocketFactory(lan), 0xFFFFFFFF)) && allListed;
             }
         }

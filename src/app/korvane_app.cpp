@@ -130,7 +130,8 @@ void CKorvaneApp::startDemo()
 {
     sim::SimFleet fleet = sim::DemoFleet();
     SetWireCodePage(fleet.codePage);
-    auto lan = std::make_shared<sim::SimulatedLan>(std::move(fleet));
+    // The wait loops' clock: the system clock, so the demo's units answer in real time.
+    auto lan = std::make_shared<sim::SimulatedLan>(std::move(fleet), *Runtime().clock);
     Runtime().sockets = sim::SimulatedSocketFactory(lan);
 }
 

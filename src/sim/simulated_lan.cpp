@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
-#include <thread>
 
 namespace korvane::sim {
 namespace {
@@ -16,6 +15,12 @@ constexpr std::uint32_t kLimitedBroadcast = 0xFFFFFFFFu;
 bool IsBroadcast(std::uint32_t address)
 {
     return address == kLimitedBroadcast || (address & 0xFFu) == 0xFFu;
+}
+
+// Milliseconds from now until due; zero or less once it is due. Tick counts wrap at 2^32.
+std::int32_t UntilDue(std::uint32_t due, std::uint32_t now)
+{
+    return static_cast<std::int32_t>(due - now);
 }
 
 class SimulatedSocket final : public DatagramSocket {
@@ -44,8 +49,11 @@ public:
         for (auto& d : deliveries)
             inbox_.push_back(std::move(d));
         // Oldest due first; equal times keep their sending order.
+        const std::uint32_t now = lan_->clock().tickCount();
         std::stable_sort(inbox_.begin(), inbox_.end(),
-                         [](const SimulatedLan::Delivery& a, const SimulatedLan::Delivery& b) { return a.due < b.due; });
+                         [now](const SimulatedLan::Delivery& a, const SimulatedLan::Delivery& b) {
+                             return UntilDue(a.due, now) < UntilDue(b.due, now);
+                         });
         return true;
     }
 
@@ -61,7 +69,7 @@ public:
             errorCode = error;
             return -1;
         }
-        if (inbox_.empty() || inbox_.front().due > std::chrono::steady_clock::now())
+        if (inbox_.empty() || UntilDue(inbox_.front().due, lan_->clock().tickCount()) > 0)
             return 0;
         const std::vector<std::uint8_t> datagram = std::move(inbox_.front().datagram);
         sender = inbox_.front().sender;
@@ -73,12 +81,12 @@ public:
 
     void waitReadable(int timeoutMs) override
     {
-        const auto now = std::chrono::steady_clock::now();
-        auto until = now + std::chrono::milliseconds(std::max(0, timeoutMs));
+        Clock& clock = lan_->clock();
+        std::int32_t sleep = std::max(0, timeoutMs);
         if (!inbox_.empty())
-            until = std::min(until, inbox_.front().due);
-        if (until > now)
-            std::this_thread::sleep_until(until);
+            sleep = std::min(sleep, UntilDue(inbox_.front().due, clock.tickCount()));
+        if (sleep > 0)
+            clock.sleepFor(static_cast<std::uint32_t>(sleep));
     }
 
     std::uint64_t droppedDatagrams() override { return lan_->faults().droppedDatagrams; }
@@ -105,7 +113,7 @@ private:
 
 } // namespace
 
-SimulatedLan::SimulatedLan(SimFleet fleet) : fleet_(std::move(fleet)) {}
+SimulatedLan::SimulatedLan(SimFleet fleet, Clock& clock) : clock_(clock), fleet_(std::move(fleet)) {}
 
 SimFleet SimulatedLan::fleet() const
 {
@@ -160,7 +168,7 @@ std::vector<SimulatedLan::Delivery> SimulatedLan::deliver(std::uint32_t address,
                                                           std::span<const std::uint8_t> datagram,
                                                           std::uint32_t bindAddress, std::uint16_t bindPort)
 {
-    const auto now = std::chrono::steady_clock::now();
+    const std::uint32_t now = clock_.tickCount();
     std::vector<Delivery> out;
     std::lock_guard lock(mutex_);
     sent_.push_back({address, port, {datagram.begin(), datagram.end()}});
@@ -176,7 +184,7 @@ std::vector<SimulatedLan::Delivery> SimulatedLan::deliver(std::uint32_t address,
         senders.push_back(unit.address != 0 ? unit.address : unit.ip);
     for (SimReply& reply : fleet_.handle(datagram, address, broadcast)) {
         const std::uint32_t sender = reply.unit < senders.size() ? senders[reply.unit] : 0;
-        out.push_back({now + std::chrono::milliseconds(reply.delayMs), std::move(reply.datagram), sender});
+        out.push_back({now + static_cast<std::uint32_t>(reply.delayMs), std::move(reply.datagram), sender});
     }
     return out;
 }

@@ -2,16 +2,21 @@
 // The in-process simulated LAN: a fleet of simulated units behind the DatagramSocket interface,
 // for `korvane --demo` and the fast GUI tests. A request sent through a simulated socket goes to
 // the fleet at once; each answer becomes receivable on that socket after its delay, measured on
-// the steady clock, and waitReadable sleeps until the next answer is due or the time-out ends.
+// the LAN's clock, and waitReadable sleeps on that clock until the next answer is due or the
+// time-out ends.
 //
-//   auto lan = std::make_shared<korvane::sim::SimulatedLan>(korvane::sim::DemoFleet());
+// The clock is the one the wait loops read. The program gives the system clock, so the demo
+// really waits and its rows appear over time; a test gives a VirtualClock (virtual_clock.h), so
+// a waiting socket moves the clock on at once and every window passes exactly, without a wait.
+//
+//   auto lan = std::make_shared<korvane::sim::SimulatedLan>(korvane::sim::DemoFleet(), korvane::SteadyClock());
 //   korvane::SocketFactory factory = korvane::sim::SimulatedSocketFactory(lan);
 //
 // Nothing here touches a real network.
 #include "datagram_socket.h"
 #include "fleet.h"
+#include "wait_loops.h"
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -38,7 +43,10 @@ struct SentDatagram {
 
 class SimulatedLan {
 public:
-    explicit SimulatedLan(SimFleet fleet);
+    // The clock must outlive the LAN and every socket made on it.
+    SimulatedLan(SimFleet fleet, Clock& clock);
+
+    Clock& clock() const { return clock_; }
 
     // A copy of the fleet as it is now (after the IP and MAC changes it accepted).
     SimFleet fleet() const;
@@ -56,7 +64,7 @@ public:
     void clearSent();
 
     struct Delivery {
-        std::chrono::steady_clock::time_point due;
+        std::uint32_t due = 0;  // the clock's tick count when the answer may be received
         std::vector<std::uint8_t> datagram;
         std::uint32_t sender = 0;  // the answering unit's address (host order)
     };
@@ -68,6 +76,7 @@ public:
     bool mayBind(std::uint32_t address) const;
 
 private:
+    Clock& clock_;
     mutable std::mutex mutex_;
     SimFleet fleet_;
     std::vector<std::uint32_t> hostAddresses_;

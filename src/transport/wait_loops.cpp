@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <deque>
+#include <thread>
 #include <vector>
 
 namespace korvane {
@@ -19,6 +20,7 @@ public:
         const auto since = std::chrono::steady_clock::now().time_since_epoch();
         return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
     }
+    void sleepFor(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
 // The one loop behind both waits. collecting: the 2000 ms window restarted by each answer

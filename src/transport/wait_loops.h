@@ -31,10 +31,14 @@ namespace korvane {
 class UnitLink;
 
 // Milliseconds since some start; wraps at 2^32 like the system tick count.
+// sleepFor lets ms pass on this clock: the system clock really sleeps, a virtual clock
+// (virtual_clock.h) moves on at once. The wait loops only read the clock; whoever stands for the
+// network (the simulated LAN) sleeps on it, so a test's LAN and wait loop share one time.
 class Clock {
 public:
     virtual ~Clock() = default;
     virtual std::uint32_t tickCount() = 0;
+    virtual void sleepFor(std::uint32_t ms) = 0;
 };
 
 // The monotonic system clock.

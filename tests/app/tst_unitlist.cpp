@@ -12,6 +12,7 @@
 #include "list_sort.h"
 #include "simulated_lan.h"
 #include "unit_command.h"
+#include "virtual_clock.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -113,6 +114,7 @@ private Q_SLOTS:
     {
         m_messages.reset();
         Runtime().sockets = MakeUdpSocket;
+        Runtime().clock = &SteadyClock();
     }
 
     void sortKey_sortColumnInFrontIpNormalised_data()
@@ -504,7 +506,7 @@ private Q_SLOTS:
             u.name = {'u', static_cast<std::uint8_t>('0' + last)};
             fleet.units.push_back(u);
         }
-        Runtime().sockets = sim::SimulatedSocketFactory(std::make_shared<sim::SimulatedLan>(fleet));
+        startLan(fleet);
         ListFixture f;
         QVERIFY(f.router.execute(32779));
         QCOMPARE(f.doc.GetUnitCount(), 3);
@@ -559,8 +561,7 @@ private Q_SLOTS:
         unit(0x7A, 4, Ipv4(192, 168, 0, 14));  // unknown model: "Filter Other" is off
         unit('^', 5, Ipv4(192, 168, 0, 15));   // Rook: never listed
         unit(0x40, 6, Ipv4(192, 168, 0, 16)).faults.garbage = 2;
-        auto lan = std::make_shared<sim::SimulatedLan>(fleet);
-        Runtime().sockets = sim::SimulatedSocketFactory(lan);
+        const auto lan = startLan(fleet);
 
         QTemporaryDir folder; // no marker file here
         const QString previous = QDir::currentPath();
@@ -598,8 +599,7 @@ private Q_SLOTS:
         u.mac[5] = 2;
         u.ip = Ipv4(192, 168, 1, 21);
         fleet.units.push_back(u);
-        auto lan = std::make_shared<sim::SimulatedLan>(fleet);
-        Runtime().sockets = sim::SimulatedSocketFactory(lan);
+        const auto lan = startLan(fleet);
         ProfileStore::write(keys::kUseCheckFlag, 1);
         ProfileStore::write(keys::kSearchAddress, static_cast<int>(Ipv4(192, 168, 1, 20)));
         ListFixture f;
@@ -622,11 +622,10 @@ private Q_SLOTS:
         u.mac = {0x02, 0x4B, 0x56, 0, 0, 1};
         u.ip = Ipv4(192, 168, 1, 20);
         fleet.units.push_back(u);
-        auto lan = std::make_shared<sim::SimulatedLan>(fleet);
+        const auto lan = startLan(fleet);
         sim::SimulatedLanFaults faults;
         faults.droppedDatagrams = 37;
         lan->setFaults(faults);
-        Runtime().sockets = sim::SimulatedSocketFactory(lan);
         ListFixture f;
         QStringList statusTexts;
         f.view->showStatusText = [&statusTexts](const QString& text) { statusTexts << text; };
@@ -644,11 +643,10 @@ private Q_SLOTS:
     void search_sendRefusedBySystem_saysWhy()
     {
         sim::SimFleet fleet;
-        auto lan = std::make_shared<sim::SimulatedLan>(fleet);
+        const auto lan = startLan(fleet);
         sim::SimulatedLanFaults faults;
         faults.sendError = ENETUNREACH;
         lan->setFaults(faults);
-        Runtime().sockets = sim::SimulatedSocketFactory(lan);
         ListFixture f;
         QVERIFY(f.router.execute(32779));
         QCOMPARE(m_messages->ids(), QList<int>{20305});
@@ -657,9 +655,7 @@ private Q_SLOTS:
 
     void search_noAnswersDropped_saysNothing()
     {
-        sim::SimFleet fleet;
-        auto lan = std::make_shared<sim::SimulatedLan>(fleet);
-        Runtime().sockets = sim::SimulatedSocketFactory(lan);
+        startLan(sim::SimFleet{});
         ListFixture f;
         QStringList statusTexts;
         f.view->showStatusText = [&statusTexts](const QString& text) { statusTexts << text; };
@@ -668,9 +664,58 @@ private Q_SLOTS:
         QVERIFY(statusTexts.isEmpty());
     }
 
+    // Every answer restarts the search window, measured from 10 ms before the answer; the wait
+    // sees it closed at the first millisecond past 2000 ms. So a unit answering 1991 ms after the
+    // previous one is still listed, one answering 1992 ms or more after it is not, and the search
+    // ends at the same millisecond every run: the LAN and the wait share one virtual clock.
+    void search_windowAfterEachAnswer_closesToTheMillisecond_data()
+    {
+        QTest::addColumn<int>("gapMs");   // the second unit answers this long after the first
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<int>("endMs");   // when the search ended, after the request was sent
+        const QString first = QStringLiteral("192.168.0.21");
+        const QString second = QStringLiteral("192.168.0.22");
+        QTest::newRow("1991 ms later: inside") << 1991 << QStringList{first, second} << 1500 + 1991 + 1991;
+        QTest::newRow("1992 ms later: closed") << 1992 << QStringList{first} << 1500 + 1991;
+        QTest::newRow("2600 ms later: closed") << 2600 << QStringList{first} << 1500 + 1991;
+    }
+    void search_windowAfterEachAnswer_closesToTheMillisecond()
+    {
+        QFETCH(int, gapMs);
+        QFETCH(QStringList, listed);
+        QFETCH(int, endMs);
+        sim::SimFleet fleet;
+        for (const std::uint8_t last : {21, 22}) {
+            sim::SimUnit u;
+            u.modelCode = '%';
+            u.mac = {0x02, 0x4B, 0x56, 0x00, 0x03, last};
+            u.ip = Ipv4(192, 168, 0, last);
+            u.faults.delayMs = last == 21 ? 1500 : 1500 + gapMs;
+            fleet.units.push_back(u);
+        }
+        startLan(fleet);
+        ListFixture f;
+        const std::uint32_t start = m_clock.tickCount();
+        QVERIFY(f.router.execute(32779));
+        QCOMPARE(static_cast<int>(m_clock.tickCount() - start), endMs);
+        QCOMPARE(f.column(1), listed);
+        QVERIFY(m_messages->shown.isEmpty());
+    }
+
 private:
+    // Commands from here on run on a simulated LAN of `fleet`, and their waits on the LAN's
+    // virtual clock: no window is waited for in real time.
+    std::shared_ptr<sim::SimulatedLan> startLan(sim::SimFleet fleet)
+    {
+        auto lan = std::make_shared<sim::SimulatedLan>(std::move(fleet), m_clock);
+        Runtime().sockets = sim::SimulatedSocketFactory(lan);
+        Runtime().clock = &m_clock;
+        return lan;
+    }
+
     std::unique_ptr<TempProfile> m_profile;
     std::unique_ptr<MessageRecorder> m_messages;
+    VirtualClock m_clock;
 };
 
 QTEST_MAIN(UnitListTest)

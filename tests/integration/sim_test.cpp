@@ -8,6 +8,7 @@
 
 #include "search_reply.h"
 #include "unit_link.h"
+#include "virtual_clock.h"
 #include "wait_loops.h"
 
 #include <gtest/gtest.h>
@@ -549,9 +550,10 @@ public:
     std::vector<std::string> texts;
 };
 
+// The demo's LAN on the system clock really waits: the window passes in real time.
 TEST(SimulatedLanLink, DemoSearch_ListsEveryUnitAndEndsAfterTheWindow)
 {
-    auto lan = std::make_shared<SimulatedLan>(DemoFleet());
+    auto lan = std::make_shared<SimulatedLan>(DemoFleet(), SteadyClock());
     NullReporter reporter;
     UnitLink link(SimulatedSocketFactory(lan), [] { return LinkSettings{}; }, reporter);
     const Bytes search = B({0x88, 0x40, 0x00});
@@ -575,17 +577,20 @@ TEST(SimulatedLanLink, IpSetting_ReachesTheFleetAndTheAnswerEndsTheWait)
     SimUnit u = CorvoUnit();
     u.faults.delayMs = 150;
     fleet.units = {u};
-    auto lan = std::make_shared<SimulatedLan>(fleet);
+    VirtualClock clock(7000);
+    auto lan = std::make_shared<SimulatedLan>(fleet, clock);
     NullReporter reporter;
     UnitLink link(SimulatedSocketFactory(lan), [] { return LinkSettings{}; }, reporter);
     ASSERT_TRUE(link.SendTo(0xFFFFFFFF, 9090, IpSet(kMac1, 0, "P", "MWRDZ", 0, kStandard)));
-    EXPECT_EQ(WaitReplyLoop(link, 0x41, SteadyClock(), {}), 0);
+    EXPECT_EQ(WaitReplyLoop(link, 0x41, clock, {}), 0);
+    EXPECT_EQ(clock.tickCount(), 7150u);  // the unit's delay, to the millisecond
     EXPECT_EQ(lan->fleet().units[0].ip, 0xC0A80114u);
 }
 
 TEST(SimulatedLanLink, BoundToTheUnitPort_HearsItsOwnBroadcast)
 {
-    auto lan = std::make_shared<SimulatedLan>(SimFleet{});
+    VirtualClock clock;
+    auto lan = std::make_shared<SimulatedLan>(SimFleet{}, clock);
     auto socket = MakeSimulatedSocket(lan);
     ASSERT_FALSE(socket->open(0x7F000001, 9090));
     const Bytes search = B({0x88, 0x40, 0x00});
@@ -600,7 +605,8 @@ TEST(SimulatedLanLink, BoundToTheUnitPort_HearsItsOwnBroadcast)
 
 TEST(SimulatedLanLink, SwitchedFaults_ReachTheLinksMessages)
 {
-    auto lan = std::make_shared<SimulatedLan>(DemoFleet());
+    VirtualClock clock;
+    auto lan = std::make_shared<SimulatedLan>(DemoFleet(), clock);
     lan->setHostAddresses({0xC0A80002});
     NullReporter reporter;
     LinkSettings bound;

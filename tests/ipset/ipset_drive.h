@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace korvane::test {
@@ -33,6 +34,7 @@ public:
             std::chrono::steady_clock::now().time_since_epoch()).count();
         return static_cast<std::uint32_t>(ms * m_factor);
     }
+    void sleepFor(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms / m_factor)); }
 
 private:
     int m_factor;

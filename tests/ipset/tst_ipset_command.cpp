@@ -9,6 +9,7 @@
 #include "model_table.h"
 #include "simulated_lan.h"
 #include "text_codec.h"
+#include "virtual_clock.h"
 
 #include <QtTest>
 
@@ -42,8 +43,8 @@ sim::SimUnit SimUnitOf(std::uint8_t modelCode, std::uint8_t last, const char* na
 class TestIpSetCommand : public QObject {
     Q_OBJECT
     test::IpSetFixture fx;
-    // The simulated units answer at once, so the windows can pass forty times faster.
-    test::FastClock clock{40};
+    // The LAN's and the waits' time: the windows and time-outs pass without a real wait.
+    VirtualClock clock;
     std::shared_ptr<sim::SimulatedLan> lan;
 
     // A LAN of the unit under test and a neighbour that must stay as it is.
@@ -51,8 +52,9 @@ class TestIpSetCommand : public QObject {
     {
         sim::SimFleet fleet;
         fleet.units = std::move(units);
-        lan = std::make_shared<sim::SimulatedLan>(fleet);
+        lan = std::make_shared<sim::SimulatedLan>(fleet, clock);
         Runtime().sockets = sim::SimulatedSocketFactory(lan);
+        Runtime().clock = &clock;
         SetCurrentTargetAddress(0xFFFFFFFFu);
     }
     UnitRecord listed(const sim::SimUnit& unit)
@@ -65,7 +67,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(fx.loadJapanese());
-        Runtime().clock = &clock;
     }
     void init() { fx.messages.clear(); }
     void cleanupTestCase()

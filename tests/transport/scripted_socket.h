@@ -3,6 +3,7 @@
 // waitReadable advances the fake clock to the next one (or by the whole time-out), so the
 // wait loops run through seconds of protocol time without waiting for real.
 #include "unit_link.h"
+#include "virtual_clock.h"
 #include "wait_loops.h"
 
 #include <algorithm>
@@ -17,11 +18,10 @@
 
 namespace korvane::test {
 
-class FakeClock final : public Clock {
+// The program's virtual clock, started away from zero.
+class FakeClock final : public VirtualClock {
 public:
-    explicit FakeClock(std::uint32_t start = 5000) : now(start) {}
-    std::uint32_t tickCount() override { return now; }
-    std::uint32_t now;
+    explicit FakeClock(std::uint32_t start = 5000) : VirtualClock(start) {}
 };
 
 struct SentDatagram {
@@ -42,7 +42,7 @@ struct ScriptedNet {
         std::uint32_t from = kScriptedSender;
     };
 
-    explicit ScriptedNet(FakeClock& c) : clock(c), origin(c.now) {}
+    explicit ScriptedNet(FakeClock& c) : clock(c), origin(c.tickCount()) {}
 
     void arrive(std::uint32_t atMs, std::vector<std::uint8_t> bytes, std::uint32_t from = kScriptedSender)
     {
@@ -51,7 +51,7 @@ struct ScriptedNet {
     void failReceive(std::uint32_t atMs, int errorCode) { insert(Arrival{atMs, {}, errorCode}); }
 
     // Milliseconds since the net was made.
-    std::uint32_t elapsed() const { return clock.now - origin; }
+    std::uint32_t elapsed() const { return clock.tickCount() - origin; }
 
     FakeClock& clock;
     std::uint32_t origin;
@@ -104,7 +104,7 @@ public:
 
     int receive(std::span<std::uint8_t> buffer, std::uint32_t& sender, int& errorCode) override
     {
-        net_.clock.now += net_.receiveCostMs;
+        net_.clock.sleepFor(net_.receiveCostMs);
         if (net_.script.empty() || net_.script.front().at > net_.elapsed())
             return 0;
         ScriptedNet::Arrival a = std::move(net_.script.front());
@@ -129,7 +129,7 @@ public:
                 ++net_.waitsWhileReadable;
             step = at <= net_.elapsed() ? 0 : std::min(step, at - net_.elapsed());
         }
-        net_.clock.now += step;
+        net_.clock.sleepFor(step);
     }
 
     std::uint64_t droppedDatagrams() override { return net_.dropped; }

@@ -325,7 +325,7 @@ TEST_F(WaitLoop, Search_SlowReplyHandling_ReadsEveryArrivedDatagramBeforeHanding
         if (!net.script.empty() && net.script.front().at <= net.elapsed())
             ++leftInTheSocket;
         replies.emplace_back(d.begin(), d.end());
-        clock.now += 3;  // adding the row is slower than the answers arrive
+        clock.sleepFor(3);  // adding the row is slower than the answers arrive
     };
 
     EXPECT_EQ(wait(0x40), 0);
