@@ -50,18 +50,6 @@ QString shownKey(int logical)
     return QStringLiteral("Column Item %1").arg(kColumnKeyNumbers[logical], 2, 10, QLatin1Char('0'));
 }
 
-// Models whose double click needs a tool path in the environment settings first.
-bool needsToolPathForDoubleClick(std::uint8_t code)
-{
-    switch (code) {
-    case '%': case '-': case '&': case '[': case '\\': case ']': case 'f':
-    case '$': case '.': case ',': case 'Q': case 'R': case 'S':
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 CKorvaneView::CKorvaneView(CKorvaneDoc* doc, QWidget* parent)
@@ -308,7 +296,7 @@ QMenu* CKorvaneView::BuildContextMenu(QWidget* parent)
         ProfileStore::writeString(kOpenApp, QStringLiteral("OpenApp%1").arg(i + 1), m_recent.value(i));
     menu->insertMenu(menu->actions().value(3), recent);
 
-    if (unit->modelCode == 'T') {
+    if (ModelRowFor(unit->modelCode).continuousOutput) {
         QAction* continuous = m_router->action(32823);
         continuous->setText(ResourcePacks::string(61279));
         continuous->setCheckable(true);
@@ -347,12 +335,13 @@ void CKorvaneView::OnDoubleClick(const QPoint& viewportPos)
     if (!selected)
         return;
     const UnitRecord unit = *selected;
-    if (unit.modelCode == model::kConverter) {
+    const ModelRow& row = ModelRowFor(unit.modelCode);
+    if (row.launch == LaunchKind::ConverterCom) {
         if (m_router)
             popup(BuildPopupMenu(157, 0, *m_router, this), viewport()->mapToGlobal(viewportPos));
         return;
     }
-    if (needsToolPathForDoubleClick(unit.modelCode) && AppEnvironment().toolPath(FamilyOf(unit.modelCode)).isEmpty()) {
+    if (row.needsToolPathForDoubleClick && AppEnvironment().toolPath(row.launchPath).isEmpty()) {
         ShowMessage(61237, MessageKind::Error);
         return;
     }

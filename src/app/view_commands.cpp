@@ -86,13 +86,18 @@ void CKorvaneView::RegisterCommands(CommandRouter& router)
 
     // Communication settings, settings data files, printing.
     router.setHandler(32795, NotYetAvailable);
-    for (const int command : {32796, 32797, 32798}) {
+    for (const int command : {32796, 32797}) {
         router.setHandler(command, NotYetAvailable);
         router.setUpdateHandler(command, [selected](CommandState& s) {
             const UnitRecord* u = selected();
             s.enabled = u && IsSettingsFileEnabled(u->modelCode);
         });
     }
+    router.setHandler(32798, NotYetAvailable);
+    router.setUpdateHandler(32798, [selected](CommandState& s) {
+        const UnitRecord* u = selected();
+        s.enabled = u && ModelRowFor(u->modelCode).report != ReportKind::None;
+    });
     // Continuous output of a ZM-Q2 (context menu only); always enabled.
     router.setHandler(32823, NotYetAvailable);
 

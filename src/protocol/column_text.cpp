@@ -11,24 +11,12 @@ namespace korvane {
 
 namespace {
 
-// String-table ids of the column texts.
+// String-table ids of the texts the rules build (the value tables name their own).
 constexpr int kStopped = 10010;       // 停止中
 constexpr int kRunning = 10011;       // 運転中
-constexpr int kInitialising = 10012;  // 初期化
-constexpr int kForcedOutput = 10016;  // 強制出力中
-constexpr int kUpdating = 10017;      // アップデート中
 constexpr int kForcedInOut = 10018;   // 強制入出力中
 constexpr int kNoPort = 10200;        // なし
 constexpr int kNormal = 11020;        // 正常
-constexpr int kAbnormal = 11021;      // 異常(0x%x)
-constexpr int kHardSetting = 61230;
-constexpr int kSoftSetting = 61231;
-constexpr int kTestMode = 61234;
-constexpr int kDhcpError = 61247;
-constexpr int kDuplicateIp = 61249;
-constexpr int kVerUpError = 61255;
-constexpr int kContinuousOutput = 61279;
-constexpr int kSettingError = 61280;
 
 constexpr const char* kDashes3 = "---";
 constexpr const char* kDashes4 = "----";
@@ -38,19 +26,27 @@ std::uint16_t Port(const std::array<std::uint8_t, 2>& wire)
     return static_cast<std::uint16_t>((wire[0] << 8) | wire[1]);
 }
 
-bool IsPelaOrCorvoH(std::uint8_t code)
-{
-    return code == model::kPela || code == model::kCorvoH;
-}
-
 std::string Text(const StringLookup& text, int id)
 {
     return text ? text(id) : std::string();
 }
 
-std::string Abnormal(const StringLookup& text, std::uint8_t s)
+// The text of a value table for `value`.
+std::string TextOfValue(const ValueTexts& table, std::uint8_t value, const StringLookup& text)
 {
-    return FormatWithNumber(Text(text, kAbnormal), s);
+    const auto idText = [&text](int id) {
+        if (id == kTextDashes3)
+            return std::string(kDashes3);
+        if (id == kTextDashes4)
+            return std::string(kDashes4);
+        return Text(text, id);
+    };
+    for (const ValueText& entry : table.texts) {
+        if (entry.value == value)
+            return idText(entry.textId);
+    }
+    return table.otherwiseTakesValue ? FormatWithNumber(idText(table.otherwise), value)
+                                     : idText(table.otherwise);
 }
 
 char HexDigit(unsigned v)
@@ -175,39 +171,39 @@ std::string IpAddressText(const UnitRecord& unit)
 
 std::string PortText(const UnitRecord& unit, const StringLookup& text)
 {
-    const std::uint8_t code = unit.modelCode;
+    const PortRule rule = ModelRowFor(unit.modelCode).columns->port;
     const std::uint16_t p1 = Port(unit.listenPort);
     const std::uint16_t p2 = Port(unit.listenPort2);
 
-    if (code == model::kConverter)
+    switch (rule) {
+    case PortRule::BothPorts:
         return FormatPortNumber(p1) + "/" + FormatPortNumber(p2);
-    if (IsImageChecker(code))
+    case PortRule::Dashes:
         return kDashes4;
-    if (code == model::kAmperA || code == model::kAmperX) {
+    case PortRule::Amper: {
         std::string s = p1 == 0 ? std::string(kDashes4) : FormatPortNumber(p1);
         if (p2 != 0)
             s += "/" + FormatPortNumber(p2);
         return s;
     }
+    case PortRule::Standard:
+    case PortRule::PlainNumbers:
+        break;
+    }
+    const bool plain = rule == PortRule::PlainNumbers;
     if (p1 == 0)
         return kDashes4;
-    if (p1 == 0xFFFF && !IsPelaOrCorvoH(code))
+    if (p1 == 0xFFFF && !plain)
         return Text(text, kNoPort);
     std::string s = FormatPortNumber(p1);
-    if (p2 != 0 && (p2 != 0xFFFF || IsPelaOrCorvoH(code)))
+    if (p2 != 0 && (p2 != 0xFFFF || plain))
         s += "/" + FormatPortNumber(p2);
     return s;
 }
 
 std::string DhcpText(const UnitRecord& unit)
 {
-    const std::uint8_t c = unit.modelCode;
-    const bool shown = (c >= 0x24 && c <= 0x2E && c != model::kVexaQ8) ||
-                       (c >= model::kMarkaFirst && c <= model::kMarkaLast) ||
-                       (c >= model::kTalusCpu && c <= model::kAmperX) || c == model::kVexaSA ||
-                       c == model::kVexaSB || c == model::kPela || c == model::kFerro9 ||
-                       c == model::kCorvoH;
-    if (!shown)
+    if (!ModelRowFor(unit.modelCode).columns->dhcpShown)
         return kDashes4;
     return unit.dhcp == 1 ? "ON" : "OFF";
 }
@@ -224,7 +220,7 @@ std::string MacAddressText(const UnitRecord& unit)
 
 std::string FirmwareText(const UnitRecord& unit)
 {
-    const std::uint8_t code = unit.modelCode;
+    const FirmwareRule rule = ModelRowFor(unit.modelCode).columns->firmware;
     const char a = HexDigit(unit.firmwareVersion[0] >> 4);
     const char b = HexDigit(unit.firmwareVersion[0]);
     const char c = HexDigit(unit.firmwareVersion[1] >> 4);
@@ -233,15 +229,15 @@ std::string FirmwareText(const UnitRecord& unit)
     const char f = HexDigit(unit.firmwareVersionExt[0]);
     const char g = HexDigit(unit.firmwareVersionExt[1] >> 4);
     const char h = HexDigit(unit.firmwareVersionExt[1]);
-    const bool checker = IsImageChecker(code);
-    const bool pelaLike = IsPelaOrCorvoH(code);
-    const bool markaSeries = code == model::kMarkaSeries;
+    const bool checker = rule == FirmwareRule::ImageChecker || rule == FirmwareRule::ImageCheckerExt;
+    const bool compact = rule == FirmwareRule::Compact;
+    const bool markaSeries = rule == FirmwareRule::MarkaSeries;
 
     std::string s;
     if (checker) {
         s += a;
         s += '.';
-    } else if (pelaLike) {
+    } else if (compact) {
         if (a != '0')
             s += a;
     } else if (a != '0') {
@@ -249,13 +245,13 @@ std::string FirmwareText(const UnitRecord& unit)
         s += '.';
     }
     s += b;
-    if (a == '0' || pelaLike)
+    if (a == '0' || compact)
         s += '.';
     if (!markaSeries)
         s += c;
     s += d;
     s += markaSeries ? '.' : ' ';
-    if (code == model::kLumoA && !(e == '0' && f == '0' && g == '0' && h == '0')) {
+    if (rule == FirmwareRule::ImageCheckerExt && !(e == '0' && f == '0' && g == '0' && h == '0')) {
         if (e != '0') {
             s += e;
             s += '.';
@@ -275,114 +271,45 @@ std::string FirmwareText(const UnitRecord& unit)
 
 std::string StateText(const UnitRecord& unit, const StringLookup& text)
 {
-    const std::uint8_t code = unit.modelCode;
+    const ListColumns& columns = *ModelRowFor(unit.modelCode).columns;
     const std::uint8_t v = unit.operatingState;
-    switch (code) {
-    case model::kSkein: case model::kLumoA: case model::kLumoB: case model::kLumoC:
-    case model::kLumoCH: case model::kLumoX: case model::kQuill: case model::kFerro1:
-    case model::kLumoXD: case model::kLumoXE:
-        return Text(text, v != 0 ? kRunning : kStopped);
-    case model::kConverter:
-        switch (v) {
-        case 3: return Text(text, kHardSetting);
-        case 4: return Text(text, kSoftSetting);
-        case 5: return Text(text, kTestMode);
-        default: return kDashes3;
-        }
-    case model::kZmQ2:
-        if (v == 9)
-            return Text(text, kContinuousOutput);
-        if (v == 2)
-            return Text(text, kInitialising);
-        return kDashes3;
-    case model::kAmperA: case model::kAmperX:
-        switch (v) {
-        case 0: return Text(text, kStopped);
-        case 6: return Text(text, kForcedOutput);
-        case 7: return Text(text, kUpdating);
-        default: return Text(text, kRunning);
-        }
-    case model::kMarkaSeries:
-        return kDashes3;
-    case model::kPela: case model::kCorvoH: {
+    switch (columns.stateRule) {
+    case StateRule::Texts:
+        break;
+    case StateRule::RunBitAndForcedIo: {
         std::string s = Text(text, (v & 0x01) ? kRunning : kStopped);
         if (v & 0x10)
             s += "(" + Text(text, kForcedInOut) + ")";
         return s;
     }
-    default:
-        break;
     }
-    if (IsLaserMarker(code)) {
-        if (v == 0)
-            return Text(text, kStopped);
-        if (v == 1)
-            return Text(text, kRunning);
-        return kDashes3;
-    }
-    return v == 0 || v == 1 ? std::string(kDashes3) : Text(text, kInitialising);
+    return TextOfValue(*columns.state, v, text);
 }
 
-// Status values the units do not define ('%'/'-' 5 and 8 up; 'T' 1, 3, 4, 5, 7 and 9 up;
-// 'S' 1, 3, 5, 7 and 9 up) show "abnormal" with the raw value, so the column says that
-// something is wrong and what the unit sent, and never borrows another column's text.
 std::string StatusText(const UnitRecord& unit, const StringLookup& text)
 {
-    const std::uint8_t code = unit.modelCode;
+    const ListColumns& columns = *ModelRowFor(unit.modelCode).columns;
     const std::uint8_t s = unit.status;
     const std::uint8_t t = unit.statusLow;
     char buffer[16];
-    switch (code) {
-    case model::kCorvo: case model::kBream:
-        switch (s) {
-        case 0: return Text(text, kNormal);
-        case 2: case 4: return Text(text, kDhcpError);
-        case 3: return Text(text, kDuplicateIp);
-        case 6: case 7: return Text(text, kVerUpError);
-        default: return Abnormal(text, s); // 1 as defined; 5 and 8 up by choice
-        }
-    case model::kConverter:
-        switch (s) {
-        case 0: return Text(text, kNormal);
-        case 6: case 7: return Text(text, kVerUpError);
-        default: return Abnormal(text, s);
-        }
-    case model::kSkein: case model::kFerro1: case model::kQuill:
-        return s == 2 ? Text(text, kDhcpError) : std::string(kDashes4);
-    case model::kZmQ2:
-        switch (s) {
-        case 0: return Text(text, kNormal);
-        case 2: return Text(text, kDhcpError);
-        case 6: return Text(text, kVerUpError);
-        case 8: return Text(text, kSettingError);
-        default: return Abnormal(text, s);
-        }
-    case model::kTalusCcu:
-        switch (s) {
-        case 0: return Text(text, kNormal);
-        case 2: case 4: return Text(text, kDhcpError);
-        case 6: return Text(text, kVerUpError);
-        case 8: return Text(text, kSettingError);
-        default: return Abnormal(text, s);
-        }
-    case model::kAmperA: case model::kAmperX:
+    switch (columns.statusRule) {
+    case StatusRule::Texts:
+        break;
+    case StatusRule::Hex4:
         std::snprintf(buffer, sizeof buffer, "%04X", static_cast<unsigned>(s));
         return buffer;
-    case model::kPela: case model::kCorvoH:
+    case StatusRule::NormalOrHexPair:
         if (s == 0 && t == 0)
             return Text(text, kNormal);
         std::snprintf(buffer, sizeof buffer, "0x%02X%02X", static_cast<unsigned>(s),
                       static_cast<unsigned>(t));
         return buffer;
-    default:
-        break;
-    }
-    if (IsLaserMarker(code)) {
+    case StatusRule::HexPair:
         std::snprintf(buffer, sizeof buffer, "%02X%02X", static_cast<unsigned>(s),
                       static_cast<unsigned>(t));
         return buffer;
     }
-    return kDashes4;
+    return TextOfValue(*columns.status, s, text);
 }
 
 std::string ColumnText(const UnitRecord& unit, Column column, const StringLookup& text)

@@ -24,32 +24,6 @@ namespace korvane {
 
 namespace {
 
-using A = AccessText;
-using L = IpSetLayout;
-using C = AddressCheck;
-using S = SecondTextSource;
-
-//                          dialog layout         second     access text       DHCP   first     check          ports        name  lock2  manual readOnly
-constexpr IpSetFamilyInfo kCorvo{142, L::Standard, S::Fixed, A::CorvoBream, true, {}, C::RuleA, {}, 16, false, false, false};
-constexpr IpSetFamilyInfo kAmper{142, L::Standard, S::Fixed, A::Amper, true, {}, C::RuleBThenA, {}, 64, false, false, false};
-constexpr IpSetFamilyInfo kConverter{157, L::Standard, S::Empty, {}, false, {}, C::RuleA, {}, 16, false, false, false};
-constexpr IpSetFamilyInfo kZmQ2{174, L::Standard, S::Fixed, A::ZmTalusLanWattle, true, {}, C::RuleB, {}, 16, true, false, false};
-constexpr IpSetFamilyInfo kTalusCpu{184, L::Standard, S::Fixed, A::TalusCpu, true, {}, C::RuleA, {}, 16, false, false, false};
-constexpr IpSetFamilyInfo kFerro9{184, L::Standard, S::Fixed, A::Ferro9, true, "Ferro9", C::RuleA, {}, 16, false, false, true};
-constexpr IpSetFamilyInfo kTalusLan{185, L::Standard, S::Fixed, A::ZmTalusLanWattle, true, {}, C::RuleA, {}, 16, true, false, false};
-constexpr IpSetFamilyInfo kTalusCcu{181, L::Standard, S::Fixed, A::TalusCcu, true, {}, C::RuleB, {}, 16, true, false, false};
-constexpr IpSetFamilyInfo kWattle{186, L::Standard, S::Fixed, A::ZmTalusLanWattle, true, {}, C::RuleA, {}, 16, true, false, false};
-constexpr IpSetFamilyInfo kPela{191, L::Standard, S::Fixed, A::Pela, true, {}, C::RuleA, {}, 16, false, false, false};
-constexpr IpSetFamilyInfo kCorvoH{194, L::Standard, S::Fixed, A::CorvoH, true, {}, C::RuleA, {}, 16, false, false, false};
-constexpr IpSetFamilyInfo kRookA{192, L::Standard, S::Fixed, A::RookA, true, {}, C::RuleA, {}, 16, false, true, false};
-constexpr IpSetFamilyInfo kRookB{192, L::Standard, S::Fixed, A::RookB, true, {}, C::RuleA, {}, 16, false, true, false};
-constexpr IpSetFamilyInfo kVexaQ{130, L::TouchPanel, S::Empty, {}, false, {}, C::RuleA, kVexaQPorts, 16, false, false, false};
-constexpr IpSetFamilyInfo kVexaS{190, L::TouchPanel, S::Fixed, A::VexaS, true, {}, C::RuleA, kVexaSPorts, 16, false, false, true};
-constexpr IpSetFamilyInfo kSkein{148, L::DataLogger, S::Entered, {}, true, {}, C::Logger, {}, 16, false, false, false};
-constexpr IpSetFamilyInfo kQuill{170, L::DataLogger, S::Entered, {}, true, {}, C::Logger, {}, 16, false, false, false};
-// Units without a family dialog get the converter's.
-constexpr IpSetFamilyInfo kOther = kConverter;
-
 std::uint16_t Port(const std::array<std::uint8_t, 2>& wire)
 {
     return static_cast<std::uint16_t>((wire[0] << 8) | wire[1]);
@@ -59,32 +33,13 @@ std::uint16_t Port(const std::array<std::uint8_t, 2>& wire)
 
 IpSetFamilyInfo IpSetFamilyFor(std::uint8_t modelCode) noexcept
 {
-    switch (modelCode) {
-    case model::kCorvo: case model::kBream: return kCorvo;
-    case model::kAmperA: case model::kAmperX: return kAmper;
-    case model::kConverter: return kConverter;
-    case model::kZmQ2: return kZmQ2;
-    case model::kTalusCpu: return kTalusCpu;
-    case model::kFerro9: return kFerro9;
-    case model::kTalusLan: return kTalusLan;
-    case model::kTalusCcu: return kTalusCcu;
-    case model::kAmperNet: return kWattle;
-    case model::kPela: return kPela;
-    case model::kCorvoH: return kCorvoH;
-    case model::kRookA: return kRookA;
-    case model::kRookB: return kRookB;
-    case model::kVexaQ8: return kVexaQ;
-    case model::kVexaSA: case model::kVexaSB: return kVexaS;
-    case model::kSkein: return kSkein;
-    case model::kQuill: case model::kFerro1: return kQuill;
-    default: return kOther;
-    }
+    return *ModelRowFor(modelCode).ipSet;
 }
 
 std::uint8_t IpSetDirectedByte(std::uint8_t modelCode, bool useCheckFlag) noexcept
 {
-    const bool touchPanel = modelCode == model::kVexaQ8 || modelCode == model::kVexaSA ||
-                            modelCode == model::kVexaSB;
+    // Touch panels take the request only when it is addressed to them.
+    const bool touchPanel = IpSetFamilyFor(modelCode).layout == IpSetLayout::TouchPanel;
     return useCheckFlag || touchPanel ? 1 : 0;
 }
 
@@ -150,43 +105,46 @@ std::vector<std::uint8_t> BuildIpSetRequest(const UnitRecord& unit, const IpSetV
 
 bool CanChooseDhcp(const UnitRecord& unit) noexcept
 {
-    if (!IpSetFamilyFor(unit.modelCode).hasDhcpChoice)
+    const ModelRow& row = ModelRowFor(unit.modelCode);
+    if (!row.ipSet->hasDhcpChoice)
         return false;
-    if (unit.modelCode == model::kCorvo && unit.firmwareVersion[0] == 1 && unit.firmwareVersion[1] == 0)
-        return false;
-    return !(unit.modelCode == model::kZmQ2 && unit.dhcp == 0);
+    switch (row.dhcpLimit) {
+    case DhcpLimit::None:
+        return true;
+    case DhcpLimit::NotOnFirmware10:
+        return !(unit.firmwareVersion[0] == 1 && unit.firmwareVersion[1] == 0);
+    case DhcpLimit::NotFromFixed:
+        return unit.dhcp != 0;
+    }
+    return true;
 }
 
 bool IsIpSetEnabled(const UnitRecord& unit) noexcept
 {
-    const std::uint8_t code = unit.modelCode;
-    if (code == model::kTalusCpu) {
-        // Talus CPUs take the command from firmware 4.32 on. Some report the major byte with
-        // a high digit A-F, which is not part of the version.
+    switch (ModelRowFor(unit.modelCode).ipCommand) {
+    case IpCommand::Enabled:
+        return true;
+    case IpCommand::Disabled:
+        return false;
+    case IpCommand::FromFirmware432: {
+        // Some units report the major byte with a high digit A-F, which is not part of the version.
         std::uint32_t version = (std::uint32_t{unit.firmwareVersion[0]} << 8) | unit.firmwareVersion[1];
         if ((unit.firmwareVersion[0] >> 4) >= 0xA)
             version &= 0x0FFFu;
         return version >= 0x0432u;
     }
-    return !IsImageChecker(code) && !IsLaserMarker(code);
+    }
+    return true;
 }
 
 bool IsFirmwareUpdateEnabled(const UnitRecord& unit) noexcept
 {
-    switch (unit.modelCode) {
-    case model::kFerro1: case model::kTalusCpu: case model::kAmperA: case model::kAmperX:
-    case model::kVexaSA: case model::kVexaSB: case model::kPela: case model::kCorvoH:
-    case model::kFerro9:
-        return false;
-    default:
-        return !IsLaserMarker(unit.modelCode);
-    }
+    return ModelRowFor(unit.modelCode).firmware != FirmwarePath::None;
 }
 
 bool IsSettingsFileEnabled(std::uint8_t modelCode) noexcept
 {
-    return modelCode == model::kCorvo || modelCode == model::kConverter ||
-           modelCode == model::kBream || modelCode == model::kTalusCcu;
+    return !ModelRowFor(modelCode).settingsFileTag.empty();
 }
 
 } // namespace korvane

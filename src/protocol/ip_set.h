@@ -9,6 +9,7 @@
 
 #include "access_text.h"
 #include "field_checks.h"
+#include "model_table.h"
 #include "unit_record.h"
 
 namespace korvane {
@@ -30,40 +31,8 @@ struct IpSetValues {
     bool operator==(const IpSetValues&) const = default;
 };
 
-enum class IpSetLayout {
-    Standard,     // MAC, texts, DHCP, address, mask, gateway
-    TouchPanel,   // standard + port + 00 00, complete whatever the DHCP choice
-    DataLogger,   // standard, but ends right after the DHCP byte when DHCP is 1
-};
-
-enum class AddressCheck {
-    RuleA,
-    RuleBThenA,   // Amper-A, Amper-X
-    RuleB,        // ZM-Q2, Talus CCR/CCU
-    Logger,       // data loggers: logger address rule, then class mask rule
-};
-
-enum class SecondTextSource {
-    Empty,        // nothing is sent (converter, VXQ8, units without a family dialog)
-    Fixed,        // the family's access text (IpSetFamilyInfo::accessText)
-    Entered,      // the data-logger password field, preset LoggerPassword
-};
-
-struct IpSetFamilyInfo {
-    int dialogId;                      // 130, 142, 148, 157, 170, 174, 181, 184-186, 190-192, 194
-    IpSetLayout layout;
-    SecondTextSource secondText;
-    std::optional<AccessText> accessText;  // set when secondText is Fixed
-    bool hasDhcpChoice;                // false: the DHCP byte is always 0
-    std::string_view fixedFirstText;   // non-empty: sent instead of the name ("Ferro9")
-    AddressCheck addressCheck;
-    std::optional<PortRange> portRange;  // touch panels
-    int nameLimit;                     // characters in the name edit (Amper: 64)
-    bool lockedWhileStatusLow2;        // update button disabled when statusLow is 2
-    bool startsManual;                 // Rook: opens on the manual radio whatever dhcp says
-    bool nameReadOnly;                 // Ferro9 and VexaS show the name disabled
-};
-
+// The IP-setting row of the unit's model (IpSetLayout, AddressCheck, SecondTextSource and
+// IpSetFamilyInfo are declared with the model table).
 IpSetFamilyInfo IpSetFamilyFor(std::uint8_t modelCode) noexcept;
 
 // Byte 2: 1 when "use_checkflg" is set or the unit is a touch panel (VXQ8, VXSA, VXSB).
