@@ -241,11 +241,11 @@ constexpr ModelRow kModels[] = {
     {0x58, 11017, F::Amper, false,                                  // Amper-A
      &kAmperCols, &kAmperIp, Ip::Enabled, D::None, true,
      Fw::None, CL::PowerMeter, CR::Addressed50, kNoTag, R::None, {},
-     Go::AmperPage, F::Amper, false, false},
+     Go::AmperPage, F::Other, false, false},
     {0x59, 11018, F::Amper, false,                                  // Amper-X
      &kAmperCols, &kAmperIp, Ip::Enabled, D::None, true,
      Fw::None, CL::PowerMeter, CR::Addressed50, kNoTag, R::None, {},
-     Go::AmperPage, F::Amper, false, false},
+     Go::AmperPage, F::Other, false, false},
     {0x5B, 11019, F::VexaS, false,                                  // VXSA
      &kPlainCols, &kVexaSIp, Ip::Enabled, D::None, true,
      Fw::None, CL::None, CR::None, kNoTag, R::None, {},

@@ -233,7 +233,6 @@ struct ModelRow {
     bool needsToolPathForDoubleClick;  // a double click says 61237 while that path is empty
     bool continuousOutput;           // context-menu item 32823
 };
-using ModelInfo = ModelRow;
 
 // The row of the model table, or nullptr for a code it does not name.
 const ModelRow* FindModel(std::uint8_t code) noexcept;
