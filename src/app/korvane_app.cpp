@@ -112,6 +112,8 @@ int CKorvaneApp::ExitInstance()
 void CKorvaneApp::OnAppAbout()
 {
     CAboutDlg about(m_frame.get());
+    if (!about.templateLoaded())
+        return;
     if (CKorvaneView* v = view(); v && v->runDialog)
         v->runDialog(about);
     else

@@ -357,6 +357,9 @@ void CKorvaneView::mouseDoubleClickEvent(QMouseEvent* event)
 
 int CKorvaneView::execDialog(CKorvaneDialog& dialog)
 {
+    // A template that did not load (and said why) does not open: the command ends as if cancelled.
+    if (!dialog.templateLoaded())
+        return QDialog::Rejected;
     return runDialog ? runDialog(dialog) : dialog.exec();
 }
 

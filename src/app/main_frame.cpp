@@ -5,6 +5,7 @@
 #include "korvane_doc.h"
 #include "korvane_view.h"
 #include "language_choice.h"
+#include "message_service.h"
 #include "own_ipset_dlg.h"
 #include "resource_packs.h"
 #include "status_pane.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int kDemoMark = 20302;     // "demo", in the title
 constexpr int kDemoPaneText = 20303; // the status-bar pane of a demonstration run
+constexpr int kLibraryBroken = 20310; // "%1": the library, the file in it and the fault
 
 } // namespace
 
@@ -40,7 +42,12 @@ CMainFrame::CMainFrame(CKorvaneDoc* doc, const FrameOptions& options, QWidget* p
     // The language is fixed for the run; a change in the environment dialog counts from the next
     // start. Without the library the built-in pack serves everything and there is no status bar.
     m_language = ChooseLanguage(options.systemLocale);
-    m_libraryLoaded = ResourcePacks::loadLibrary(m_language);
+    QString libraryFault;
+    m_libraryLoaded = ResourcePacks::loadLibrary(m_language, &libraryFault);
+    // A missing library is by design and says nothing; a broken one is a fault of the
+    // installation, said in the built-in pack's words, and the program runs on that pack.
+    if (!libraryFault.isEmpty())
+        ShowMessage(kLibraryBroken, MessageKind::Error, {libraryFault});
 
     // The title bar shows the program's name only; there is no document name to show. Simulated
     // units must never pass for real ones, so a demonstration run carries its mark there too.

@@ -17,8 +17,12 @@ public:
     static QStringList searchFolders();
     static void setSearchFolders(const QStringList& folders); // tests
 
-    // Loads the library of the language; false (and the built-in pack stays) when missing.
-    static bool loadLibrary(int language);
+    // Loads the library of the language; false (and the built-in pack stays) when it is missing
+    // or broken. A broken library (one that cannot be opened, or whose string, menu, toolbar or
+    // accelerator table is not valid JSON or has a key that is not a number) is not used, and
+    // *error then names the library, the file in it and the fault; it stays empty when the
+    // library is simply not there.
+    static bool loadLibrary(int language, QString* error = nullptr);
     static void releaseLibrary();
     static bool libraryLoaded();
 

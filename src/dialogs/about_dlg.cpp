@@ -3,14 +3,25 @@
 #include "message_format.h"
 #include "resource_packs.h"
 
+#include <QAbstractButton>
 #include <QIcon>
 #include <QLabel>
 
 namespace korvane {
+namespace {
+
+constexpr int kVersionLabel = 1124;
+
+} // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent)
-    : CKorvaneDialog(100, parent)
+    : CKorvaneDialog(100, requiredControls(), parent)
 {
+}
+
+RequiredControls CAboutDlg::requiredControls()
+{
+    return {{1, &QAbstractButton::staticMetaObject}, {kVersionLabel, &QLabel::staticMetaObject}};
 }
 
 QString CAboutDlg::VersionText()
@@ -20,8 +31,7 @@ QString CAboutDlg::VersionText()
 
 void CAboutDlg::onInitDialog()
 {
-    if (auto* version = control<QLabel>(1124))
-        version->setText(VersionText());
+    control<QLabel>(kVersionLabel)->setText(VersionText());
     if (auto* icon = findChild<QLabel*>(QStringLiteral("programIcon"))) {
         const QString path = ResourcePacks::imagePath(QStringLiteral("icon128.svg"));
         if (!path.isEmpty())

@@ -10,6 +10,9 @@ class CAboutDlg : public CKorvaneDialog {
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 
+    // OK and the version label; the icon and the name label are decoration and optional.
+    static RequiredControls requiredControls();
+
     // "Ver 1.78.000": string 61257 formatted with the version digits.
     static QString VersionText();
 

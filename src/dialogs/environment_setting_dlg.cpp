@@ -89,10 +89,27 @@ void showPath(QLineEdit* edit, const QString& path)
 } // namespace
 
 CEnvironmentSettingDlg::CEnvironmentSettingDlg(QWidget* parent)
-    : CKorvaneDialog(140, parent)
+    : CKorvaneDialog(140, requiredControls(), parent)
     , runFileDialog([](QFileDialog& d) { return d.exec(); })
     , m_settings(AppEnvironment())
 {
+}
+
+RequiredControls CEnvironmentSettingDlg::requiredControls()
+{
+    const QMetaObject* button = &QAbstractButton::staticMetaObject;
+    RequiredControls required{{1, button}, {2, button}, {kLanguageCombo, &QComboBox::staticMetaObject},
+                              {kWattleOptionCheck, button}, {kRookOptionCheck, button}};
+    for (const FamilyRow& row : FamilyRows()) {
+        required.append({row.checkBoxId, button});
+        for (int l = 0; l < row.lineCount; ++l) {
+            const ToolPathLine& pl = row.lines[static_cast<std::size_t>(l)];
+            required.append({pl.editId, &QLineEdit::staticMetaObject});
+            required.append({pl.browseId, button});
+            required.append({pl.defaultButtonId, button});
+        }
+    }
+    return required;
 }
 
 QStringList CEnvironmentSettingDlg::fileTypes(int language, Family family)
@@ -116,27 +133,21 @@ void CEnvironmentSettingDlg::onInitDialog()
     const EnvironmentSettings& app = AppEnvironment();
     for (const FamilyRow& row : FamilyRows()) {
         auto* check = control<QAbstractButton>(row.checkBoxId);
-        if (check)
-            check->setChecked(m_settings.filterOn(row.family));
+        check->setChecked(m_settings.filterOn(row.family));
         for (int l = 0; l < row.lineCount; ++l) {
             const ToolPathLine& pl = row.lines[static_cast<std::size_t>(l)];
-            if (auto* edit = control<QLineEdit>(pl.editId))
-                showPath(edit, m_settings.toolPath(row.family, l));
-            if (auto* b = control<QAbstractButton>(pl.browseId))
-                connect(b, &QAbstractButton::clicked, this, [this, f = row.family, l] { browse(f, l); });
-            if (auto* b = control<QAbstractButton>(pl.defaultButtonId))
-                connect(b, &QAbstractButton::clicked, this, [this, f = row.family, l] { putDefault(f, l); });
+            showPath(control<QLineEdit>(pl.editId), m_settings.toolPath(row.family, l));
+            connect(control<QAbstractButton>(pl.browseId), &QAbstractButton::clicked, this,
+                    [this, f = row.family, l] { browse(f, l); });
+            connect(control<QAbstractButton>(pl.defaultButtonId), &QAbstractButton::clicked, this,
+                    [this, f = row.family, l] { putDefault(f, l); });
         }
         enableRow(row.family, app.filterOn(row.family));
-        if (check)
-            connect(check, &QAbstractButton::toggled, this, [this, f = row.family](bool on) { enableRow(f, on); });
+        connect(check, &QAbstractButton::toggled, this, [this, f = row.family](bool on) { enableRow(f, on); });
     }
-    if (auto* b = control<QAbstractButton>(kWattleOptionCheck))
-        b->setChecked(m_settings.wattleOption != 0);
-    if (auto* b = control<QAbstractButton>(kRookOptionCheck))
-        b->setChecked(m_settings.rookOption != 0);
-    if (auto* combo = control<QComboBox>(kLanguageCombo))
-        combo->setCurrentIndex(languageIndex);
+    control<QAbstractButton>(kWattleOptionCheck)->setChecked(m_settings.wattleOption != 0);
+    control<QAbstractButton>(kRookOptionCheck)->setChecked(m_settings.rookOption != 0);
+    control<QComboBox>(kLanguageCombo)->setCurrentIndex(languageIndex);
 
     alignRows(findChild<QGridLayout*>(QLatin1String(kUnitsGrid)), findChild<QGridLayout*>(QLatin1String(kAppsGrid)));
 }
@@ -147,24 +158,21 @@ void CEnvironmentSettingDlg::enableRow(Family family, bool on)
     for (int l = 0; l < row.lineCount; ++l) {
         const ToolPathLine& pl = row.lines[static_cast<std::size_t>(l)];
         for (int id : {pl.editId, pl.browseId, pl.defaultButtonId})
-            if (QWidget* w = controlWidget(id))
-                w->setEnabled(on);
+            controlWidget(id)->setEnabled(on);
     }
 }
 
 void CEnvironmentSettingDlg::putDefault(Family family, int line)
 {
     const ToolPathLine& pl = FamilyRowOf(family).lines[static_cast<std::size_t>(line)];
-    if (auto* edit = control<QLineEdit>(pl.editId))
-        showPath(edit, QString::fromUtf8(pl.buttonDefault));
+    showPath(control<QLineEdit>(pl.editId), QString::fromUtf8(pl.buttonDefault));
 }
 
 void CEnvironmentSettingDlg::browse(Family family, int line)
 {
     const ToolPathLine& pl = FamilyRowOf(family).lines[static_cast<std::size_t>(line)];
-    auto* combo = control<QComboBox>(kLanguageCombo);
     // The file types follow the language chosen here, not the one the program runs in.
-    const int language = combo ? combo->currentIndex() : 0;
+    const int language = control<QComboBox>(kLanguageCombo)->currentIndex();
 
     QFileDialog dialog(this);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -188,25 +196,19 @@ void CEnvironmentSettingDlg::browse(Family family, int line)
         return;
     }
     file.close();
-    if (auto* edit = control<QLineEdit>(pl.editId))
-        showPath(edit, path);
+    showPath(control<QLineEdit>(pl.editId), path);
 }
 
 void CEnvironmentSettingDlg::onOK()
 {
     for (const FamilyRow& row : FamilyRows()) {
-        if (auto* check = control<QAbstractButton>(row.checkBoxId))
-            m_settings.filter[FamilyIndex(row.family)] = check->isChecked() ? 1 : 0;
+        m_settings.filter[FamilyIndex(row.family)] = control<QAbstractButton>(row.checkBoxId)->isChecked() ? 1 : 0;
         for (int l = 0; l < row.lineCount; ++l)
-            if (auto* edit = control<QLineEdit>(row.lines[static_cast<std::size_t>(l)].editId))
-                m_settings.toolPath(row.family, l) = edit->text();
+            m_settings.toolPath(row.family, l) = control<QLineEdit>(row.lines[static_cast<std::size_t>(l)].editId)->text();
     }
-    if (auto* combo = control<QComboBox>(kLanguageCombo))
-        m_settings.language = combo->currentIndex();
-    if (auto* b = control<QAbstractButton>(kWattleOptionCheck))
-        m_settings.wattleOption = b->isChecked() ? 1 : 0;
-    if (auto* b = control<QAbstractButton>(kRookOptionCheck))
-        m_settings.rookOption = b->isChecked() ? 1 : 0;
+    m_settings.language = control<QComboBox>(kLanguageCombo)->currentIndex();
+    m_settings.wattleOption = control<QAbstractButton>(kWattleOptionCheck)->isChecked() ? 1 : 0;
+    m_settings.rookOption = control<QAbstractButton>(kRookOptionCheck)->isChecked() ? 1 : 0;
 
     AppEnvironment() = m_settings;
     accept();

@@ -16,6 +16,10 @@ class CEnvironmentSettingDlg : public CKorvaneDialog {
 public:
     explicit CEnvironmentSettingDlg(QWidget* parent = nullptr);
 
+    // Buttons 1 and 2, the language combo, the two option checks and, for every family row
+    // (the hidden Wattle and Rook rows too), its check box, path edits and their buttons.
+    static RequiredControls requiredControls();
+
     // The dialog's copy of the settings (after OK: what the application now holds).
     const EnvironmentSettings& settings() const { return m_settings; }
 

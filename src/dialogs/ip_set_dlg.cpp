@@ -10,6 +10,7 @@
 #include <QValidator>
 
 #include <array>
+#include <utility>
 
 namespace korvane {
 
@@ -91,13 +92,33 @@ QString Utf8(const std::string& text)
 
 CIpSetFamilyDlg::CIpSetFamilyDlg(int templateId, const UnitRecord& unit, const AccessTextLookup& access,
                                  QWidget* parent)
-    : CKorvaneDialog(templateId, parent)
+    : CKorvaneDialog(templateId, requiredControls(templateId), parent)
     , m_row(FindTemplate(templateId))
     , m_unit(unit)
     , m_family(IpSetFamilyFor(unit.modelCode))
     , m_values(InitialIpSetValues(unit, access))
 {
     Q_ASSERT(m_row);
+}
+
+RequiredControls CIpSetFamilyDlg::requiredControls(int templateId)
+{
+    const QMetaObject* button = &QAbstractButton::staticMetaObject;
+    const QMetaObject* edit = &QLineEdit::staticMetaObject;
+    RequiredControls required{{1, button}, {2, button}};
+    const IpSetTemplate* row = FindTemplate(templateId);
+    if (!row)
+        return required;
+    required.append({row->nameEdit, edit});
+    for (int id : row->addresses)
+        required.append({id, &CIpAddressCtrl::staticMetaObject});
+    // 0: this template has no such control.
+    for (auto [id, type] : {std::pair{row->passwordEdit, edit}, {row->portEdit, edit},
+                            {row->autoRadio, &QRadioButton::staticMetaObject},
+                            {row->manualRadio, &QRadioButton::staticMetaObject}})
+        if (id != 0)
+            required.append({id, type});
+    return required;
 }
 
 void CIpSetFamilyDlg::onInitDialog()

@@ -31,6 +31,10 @@ public:
     CIpSetFamilyDlg(int templateId, const UnitRecord& unit, const AccessTextLookup& access,
                     QWidget* parent = nullptr);
 
+    // Buttons 1 and 2 and every control of the template's row: name, password, the three
+    // addresses, the DHCP radios and the port, each where the template has it.
+    static RequiredControls requiredControls(int templateId);
+
     // Valid after OK (before it: the values the dialog opened with).
     const IpSetValues& values() const { return m_values; }
     bool dhcp() const { return m_values.dhcp; }

@@ -3,6 +3,7 @@
 #include "color_static.h"
 #include "edit_number.h"
 #include "ip_address_ctrl.h"
+#include "message_service.h"
 #include "resource_packs.h"
 
 #include <QAbstractButton>
@@ -35,7 +36,7 @@ public:
 
 } // namespace
 
-CKorvaneDialog::CKorvaneDialog(int templateId, QWidget* parent)
+CKorvaneDialog::CKorvaneDialog(int templateId, const RequiredControls& required, QWidget* parent)
     : QDialog(parent)
     , m_templateId(templateId)
 {
@@ -46,16 +47,17 @@ CKorvaneDialog::CKorvaneDialog(int templateId, QWidget* parent)
         return;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_loadError = QStringLiteral("dialog %1: cannot open %2").arg(templateId).arg(path);
+    TemplateLoader loader;
+    QWidget* form = file.open(QIODevice::ReadOnly) ? loader.load(&file, this) : nullptr;
+    if (!form) {
+        const QString reason = file.isOpen() ? loader.errorString() : file.errorString();
+        m_loadError = QStringLiteral("dialog %1: %2").arg(templateId).arg(reason);
         qWarning("%s", qPrintable(m_loadError));
+        ShowMessage(templatemsg::kNotReadable, MessageKind::Error, {static_cast<long long>(templateId), reason});
         return;
     }
-    TemplateLoader loader;
-    QWidget* form = loader.load(&file, this);
-    if (!form) {
-        m_loadError = QStringLiteral("dialog %1: %2").arg(templateId).arg(loader.errorString());
-        qWarning("%s", qPrintable(m_loadError));
+    if (reportMissingControl(form, required)) {
+        delete form;
         return;
     }
     m_form = form;
@@ -64,10 +66,35 @@ CKorvaneDialog::CKorvaneDialog(int templateId, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
+    // Buttons 1 and 2 are wired when the template has them: the about box has no cancel.
     if (auto* ok = findChild<QAbstractButton*>(QStringLiteral("c1")))
         connect(ok, &QAbstractButton::clicked, this, [this] { onOK(); });
     if (auto* cancel = findChild<QAbstractButton*>(QStringLiteral("c2")))
         connect(cancel, &QAbstractButton::clicked, this, [this] { onCancel(); });
+}
+
+bool CKorvaneDialog::reportMissingControl(QWidget* form, const RequiredControls& required)
+{
+    for (const RequiredControl& control : required) {
+        const QWidget* w = form->findChild<QWidget*>(QStringLiteral("c%1").arg(control.id));
+        const auto templateArg = static_cast<long long>(m_templateId);
+        const auto controlArg = static_cast<long long>(control.id);
+        if (!w) {
+            m_loadError = QStringLiteral("dialog %1: control %2 is missing").arg(m_templateId).arg(control.id);
+            qWarning("%s", qPrintable(m_loadError));
+            ShowMessage(templatemsg::kControlMissing, MessageKind::Error, {templateArg, controlArg});
+            return true;
+        }
+        if (!w->metaObject()->inherits(control.type)) {
+            const QString found = QString::fromLatin1(w->metaObject()->className());
+            const QString needed = QString::fromLatin1(control.type->className());
+            m_loadError = QStringLiteral("dialog %1: control %2 is a %3, not a %4").arg(m_templateId).arg(control.id).arg(found, needed);
+            qWarning("%s", qPrintable(m_loadError));
+            ShowMessage(templatemsg::kControlWrongClass, MessageKind::Error, {templateArg, controlArg, found, needed});
+            return true;
+        }
+    }
+    return false;
 }
 
 QWidget* CKorvaneDialog::controlWidget(int id) const

@@ -4,6 +4,7 @@
 #include "message_service.h"
 #include "text_codec.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPalette>
 
@@ -39,11 +40,21 @@ CMacDlg::CMacDlg(const UnitRecord& unit, QWidget* parent, const AccessTextLookup
 
 CMacDlg::CMacDlg(const UnitRecord& unit, std::vector<MacOctets> otherUnits, QWidget* parent,
                  const AccessTextLookup& access)
-    : CKorvaneDialog(138, parent)
+    : CKorvaneDialog(138, requiredControls(), parent)
     , m_octets(unit.macAddress)
     , m_otherUnits(std::move(otherUnits))
     , m_access(access ? access : DefaultAccessTexts())
 {
+}
+
+RequiredControls CMacDlg::requiredControls()
+{
+    RequiredControls required{{1, &QAbstractButton::staticMetaObject}, {2, &QAbstractButton::staticMetaObject}};
+    for (int id = kFirstOctetEdit; id < kFirstOctetEdit + 6; ++id)
+        required.append({id, &QLineEdit::staticMetaObject});
+    required.append({kUserEdit, &QLineEdit::staticMetaObject});
+    required.append({kPasswordEdit, &QLineEdit::staticMetaObject});
+    return required;
 }
 
 std::uint8_t CMacDlg::octet(int i) const

@@ -23,6 +23,8 @@ public:
     CMacDlg(const UnitRecord& unit, std::vector<MacOctets> otherUnits, QWidget* parent = nullptr,
             const AccessTextLookup& access = ProfileAccessTexts());
 
+    static RequiredControls requiredControls();
+
     // Octet i (0-5) as entered after OK, the unit's own before; 0 for any other index.
     std::uint8_t octet(int i) const;
     const std::array<std::uint8_t, 6>& address() const { return m_octets; }

@@ -2,6 +2,7 @@
 
 #include "profile_store.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QHostAddress>
 #include <QNetworkInterface>
@@ -36,9 +37,16 @@ QStringList PcIpv4Addresses()
 }
 
 COwnIpsetDlg::COwnIpsetDlg(QWidget* parent)
-    : CKorvaneDialog(165, parent)
+    : CKorvaneDialog(165, requiredControls(), parent)
     , m_addresses(PcIpv4Addresses())
 {
+}
+
+RequiredControls COwnIpsetDlg::requiredControls()
+{
+    return {{1, &QAbstractButton::staticMetaObject}, {2, &QAbstractButton::staticMetaObject},
+            {kDoNotBind, &QRadioButton::staticMetaObject}, {kBind, &QRadioButton::staticMetaObject},
+            {kAddressList, &QComboBox::staticMetaObject}};
 }
 
 void COwnIpsetDlg::onInitDialog()
@@ -49,34 +57,24 @@ void COwnIpsetDlg::onInitDialog()
     auto* doNotBind = control<QRadioButton>(kDoNotBind);
     auto* bind = control<QRadioButton>(kBind);
     auto* list = control<QComboBox>(kAddressList);
-    if (m_check != 0) {
-        if (doNotBind)
-            doNotBind->setChecked(true);
-    } else if (bind) {
-        bind->setChecked(true);
-    }
-    if (list) {
-        list->setEnabled(m_check == 0);
-        list->clear();
-        list->addItems(m_addresses.mid(0, kMaxEntries));
-        // Entry "OwnIPCur", or entry 0 when it is past the list; a negative value selects none.
-        list->setCurrentIndex(m_index < 0 ? -1 : m_index < list->count() ? m_index : 0);
-        if (doNotBind)
-            connect(doNotBind, &QRadioButton::clicked, list, [list] { list->setEnabled(false); });
-        if (bind)
-            connect(bind, &QRadioButton::clicked, list, [list] { list->setEnabled(true); });
-    }
+    (m_check != 0 ? doNotBind : bind)->setChecked(true);
+    list->setEnabled(m_check == 0);
+    list->clear();
+    list->addItems(m_addresses.mid(0, kMaxEntries));
+    // Entry "OwnIPCur", or entry 0 when it is past the list; a negative value selects none.
+    list->setCurrentIndex(m_index < 0 ? -1 : m_index < list->count() ? m_index : 0);
+    connect(doNotBind, &QRadioButton::clicked, list, [list] { list->setEnabled(false); });
+    connect(bind, &QRadioButton::clicked, list, [list] { list->setEnabled(true); });
 }
 
 void COwnIpsetDlg::onOK()
 {
-    auto* doNotBind = control<QRadioButton>(kDoNotBind);
     auto* list = control<QComboBox>(kAddressList);
-    m_check = doNotBind && doNotBind->isChecked() ? 1 : 0;
+    m_check = control<QRadioButton>(kDoNotBind)->isChecked() ? 1 : 0;
     // The list's selection as it is: -1 when nothing is selected (no address at all, or a
     // negative "OwnIPCur"), stored with an empty address; the status bar shows "--.--.--.--".
-    m_index = list ? list->currentIndex() : -1;
-    m_address = list ? list->currentText() : QString();
+    m_index = list->currentIndex();
+    m_address = list->currentText();
     ProfileStore::write(keys::kOwnIpCheck, m_check);
     ProfileStore::write(keys::kOwnIpCur, m_index);
     ProfileStore::write(keys::kOwnIp, m_address);

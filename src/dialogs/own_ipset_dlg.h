@@ -19,6 +19,8 @@ public:
 
     explicit COwnIpsetDlg(QWidget* parent = nullptr);
 
+    static RequiredControls requiredControls();
+
     // Replaces the PC's address list (tests); call before the dialog is shown.
     void setAddresses(const QStringList& addresses) { m_addresses = addresses; }
 

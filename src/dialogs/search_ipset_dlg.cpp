@@ -3,6 +3,7 @@
 #include "ip_address_ctrl.h"
 #include "profile_store.h"
 
+#include <QAbstractButton>
 #include <QRadioButton>
 
 namespace korvane {
@@ -15,8 +16,15 @@ constexpr int kUse = 1143;
 } // namespace
 
 CSearchIpset::CSearchIpset(QWidget* parent)
-    : CKorvaneDialog(169, parent)
+    : CKorvaneDialog(169, requiredControls(), parent)
 {
+}
+
+RequiredControls CSearchIpset::requiredControls()
+{
+    return {{1, &QAbstractButton::staticMetaObject}, {2, &QAbstractButton::staticMetaObject},
+            {kAddress, &CIpAddressCtrl::staticMetaObject}, {kDoNotUse, &QRadioButton::staticMetaObject},
+            {kUse, &QRadioButton::staticMetaObject}};
 }
 
 void CSearchIpset::onInitDialog()
@@ -28,25 +36,17 @@ void CSearchIpset::onInitDialog()
     auto* address = control<CIpAddressCtrl>(kAddress);
     auto* doNotUse = control<QRadioButton>(kDoNotUse);
     auto* use = control<QRadioButton>(kUse);
-    if (address)
-        address->setAddress(m_address);
+    address->setAddress(m_address);
     // The address stays editable on opening whichever choice is made; only a click decides.
-    if (m_useFlag != 0 && use)
-        use->setChecked(true);
-    else if (doNotUse)
-        doNotUse->setChecked(true);
-    if (doNotUse && address)
-        connect(doNotUse, &QRadioButton::clicked, address, [address] { address->setEnabled(false); });
-    if (use && address)
-        connect(use, &QRadioButton::clicked, address, [address] { address->setEnabled(true); });
+    (m_useFlag != 0 ? use : doNotUse)->setChecked(true);
+    connect(doNotUse, &QRadioButton::clicked, address, [address] { address->setEnabled(false); });
+    connect(use, &QRadioButton::clicked, address, [address] { address->setEnabled(true); });
 }
 
 void CSearchIpset::onOK()
 {
-    if (auto* address = control<CIpAddressCtrl>(kAddress))
-        m_address = address->address();
-    auto* doNotUse = control<QRadioButton>(kDoNotUse);
-    m_useFlag = doNotUse && doNotUse->isChecked() ? 0 : 1;
+    m_address = control<CIpAddressCtrl>(kAddress)->address();
+    m_useFlag = control<QRadioButton>(kDoNotUse)->isChecked() ? 0 : 1;
     ProfileStore::write(keys::kSearchAddress, static_cast<int>(m_address));
     ProfileStore::write(keys::kUseCheckFlag, m_useFlag);
     accept();

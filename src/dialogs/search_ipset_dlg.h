@@ -13,6 +13,8 @@ class CSearchIpset : public CKorvaneDialog {
 public:
     explicit CSearchIpset(QWidget* parent = nullptr);
 
+    static RequiredControls requiredControls();
+
     std::uint32_t address() const { return m_address; } // first octet in the top byte
     int useFlag() const { return m_useFlag; }
 

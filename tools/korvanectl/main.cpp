@@ -620,7 +620,10 @@ int main(int argc, char** argv)
     // on the wire, then the language library.
     LoadEnvironment();
     ApplyWireCodePage();
-    ResourcePacks::loadLibrary(options.language.value_or(AppEnvironment().language));
+    QString libraryFault;
+    if (!ResourcePacks::loadLibrary(options.language.value_or(AppEnvironment().language), &libraryFault) &&
+        !libraryFault.isEmpty())
+        std::fprintf(stderr, "korvanectl: %s; using the built-in resources\n", qPrintable(libraryFault));
 
     if (options.command == "search")
         return RunSearchCommand(options);

@@ -24,7 +24,9 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -41,18 +43,45 @@ QJsonObject readJsonObject(const QString& path)
         fail(QStringLiteral("cannot read %1").arg(path));
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
-        fail(QStringLiteral("%1: %2").arg(path, err.errorString()));
+    if (err.error != QJsonParseError::NoError)
+        fail(QStringLiteral("%1: not valid JSON at offset %2 (%3)").arg(path).arg(err.offset).arg(err.errorString()));
+    if (!doc.isObject())
+        fail(QStringLiteral("%1: not a JSON object").arg(path));
     return doc.object();
 }
 
+// "10109", not "", " 12", "+12" or "0x10": the program reads the tables' keys as numbers and
+// refuses a library with any other key, so such a source must fail here, at build time.
+bool isResourceNumber(const QString& key)
+{
+    bool inRange = false;
+    key.toInt(&inRange);
+    return inRange && std::all_of(key.begin(), key.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+const char* typeName(QJsonValue::Type type)
+{
+    switch (type) {
+    case QJsonValue::String: return "a text";
+    case QJsonValue::Array: return "an array";
+    case QJsonValue::Object: return "an object";
+    default: return "a value";
+    }
+}
+
 // Merges every *.json of a folder into one object; a key given twice with two values fails.
-void mergeFolder(const QString& dir, QJsonObject& into, QSet<QString>& seenHere)
+// A resource table (valueType not Undefined) must have numbers for keys and values of that type.
+void mergeFolder(const QString& dir, QJsonObject& into, QSet<QString>& seenHere,
+                 QJsonValue::Type valueType = QJsonValue::Undefined)
 {
     const QDir d(dir);
     for (const QString& name : d.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         const QJsonObject obj = readJsonObject(d.filePath(name));
         for (auto it = obj.begin(); it != obj.end(); ++it) {
+            if (valueType != QJsonValue::Undefined && !isResourceNumber(it.key()))
+                fail(QStringLiteral("%1: key \"%2\" is not a number").arg(d.filePath(name), it.key()));
+            if (valueType != QJsonValue::Undefined && it.value().type() != valueType)
+                fail(QStringLiteral("%1: the value of key %2 is not %3").arg(d.filePath(name), it.key(), QLatin1String(typeName(valueType))));
             if (seenHere.contains(it.key()) && into.value(it.key()) != it.value())
                 fail(QStringLiteral("%1: key %2 defined twice with different values").arg(d.filePath(name), it.key()));
             seenHere.insert(it.key());
@@ -197,17 +226,23 @@ int main(int argc, char** argv)
     QJsonObject strings, menus, toolbars, accelerators;
     QMap<QString, QString> dialogs, images; // name -> source path
     for (const QString& src : sources) {
-        for (auto [sub, target] : {std::pair{"strings", &strings}, {"menus", &menus},
-                                   {"toolbars", &toolbars}, {"accelerators", &accelerators}}) {
+        for (auto [sub, target, type] : {std::tuple{"strings", &strings, QJsonValue::String},
+                                         {"menus", &menus, QJsonValue::Array},
+                                         {"toolbars", &toolbars, QJsonValue::Object},
+                                         {"accelerators", &accelerators, QJsonValue::Array}}) {
             QJsonObject here;
             QSet<QString> seen;
-            mergeFolder(QDir(src).filePath(QLatin1String(sub)), here, seen);
+            mergeFolder(QDir(src).filePath(QLatin1String(sub)), here, seen, type);
             for (auto it = here.begin(); it != here.end(); ++it)
                 target->insert(it.key(), it.value());
         }
         const QDir dd(QDir(src).filePath(QStringLiteral("dialogs")));
-        for (const QString& n : dd.entryList({QStringLiteral("*.ui")}, QDir::Files))
-            dialogs.insert(QFileInfo(n).completeBaseName(), dd.filePath(n));
+        for (const QString& n : dd.entryList({QStringLiteral("*.ui")}, QDir::Files)) {
+            const QString number = QFileInfo(n).completeBaseName();
+            if (!isResourceNumber(number))
+                fail(QStringLiteral("%1: a dialog template is named by its number").arg(dd.filePath(n)));
+            dialogs.insert(number, dd.filePath(n));
+        }
         const QDir id(QDir(src).filePath(QStringLiteral("images")));
         for (const QString& n : id.entryList(QDir::Files))
             images.insert(n, id.filePath(n));
