@@ -1,6 +1,6 @@
 #pragma once
-// Formats the C-style placeholders of the string-table texts (%d, %u, %x, %02X, %s, %c, %%,
-// with flags, width and precision) and the numbered ones (%1 ... %9) from typed arguments.
+// The string-table texts' placeholders (%d, %x, %02X, %s, %%, %1 ... %9) filled from typed
+// arguments, over QString: the formatter itself is FormatPlaceholders (text_format.h).
 #include <QList>
 #include <QString>
 

@@ -6,6 +6,7 @@
 
 #include "model_table.h"
 #include "text_codec.h"
+#include "text_format.h"
 
 namespace korvane {
 
@@ -45,8 +46,10 @@ std::string TextOfValue(const ValueTexts& table, std::uint8_t value, const Strin
         if (entry.value == value)
             return idText(entry.textId);
     }
-    return table.otherwiseTakesValue ? FormatWithNumber(idText(table.otherwise), value)
-                                     : idText(table.otherwise);
+    if (!table.otherwiseTakesValue)
+        return idText(table.otherwise);
+    const FormatArg code[] = {static_cast<long long>(value)};
+    return FormatPlaceholders(idText(table.otherwise), code);
 }
 
 char HexDigit(unsigned v)
@@ -55,63 +58,6 @@ char HexDigit(unsigned v)
 }
 
 } // namespace
-
-std::string FormatWithNumber(std::string_view format, long long value)
-{
-    std::string out;
-    bool done = false;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        const char c = format[i];
-        if (c != '%' || i + 1 >= format.size()) {
-            out.push_back(c);
-            continue;
-        }
-        if (format[i + 1] == '%') {
-            out.push_back('%');
-            ++i;
-            continue;
-        }
-        // %[flags][width][.precision]conversion
-        std::size_t j = i + 1;
-        std::string placeholder = "%";
-        while (j < format.size() && std::string_view("-+ #0").find(format[j]) != std::string_view::npos)
-            placeholder.push_back(format[j++]);
-        std::size_t digits = 0;
-        while (j < format.size() && format[j] >= '0' && format[j] <= '9' && digits < 2) {
-            placeholder.push_back(format[j++]);
-            ++digits;
-        }
-        if (j < format.size() && format[j] == '.') {
-            placeholder.push_back(format[j++]);
-            digits = 0;
-            while (j < format.size() && format[j] >= '0' && format[j] <= '9' && digits < 2) {
-                placeholder.push_back(format[j++]);
-                ++digits;
-            }
-        }
-        while (j < format.size() && (format[j] == 'l' || format[j] == 'h'))
-            ++j; // the value is always formatted as long long
-        const char conv = j < format.size() ? format[j] : '\0';
-        if (done || std::string_view("diuxXo").find(conv) == std::string_view::npos || conv == '\0') {
-            out.push_back(c); // not ours to fill: leave it as written
-            continue;
-        }
-        placeholder += "ll";
-        placeholder.push_back(conv);
-        char buffer[128];
-        int n = 0;
-        if (conv == 'd' || conv == 'i')
-            n = std::snprintf(buffer, sizeof buffer, placeholder.c_str(), value);
-        else
-            n = std::snprintf(buffer, sizeof buffer, placeholder.c_str(),
-                              static_cast<unsigned long long>(value));
-        if (n > 0)
-            out.append(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
-        done = true;
-        i = j;
-    }
-    return out;
-}
 
 std::string FormatMac(const std::array<std::uint8_t, 6>& mac)
 {

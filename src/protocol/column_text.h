@@ -36,8 +36,4 @@ std::string NormaliseIpForSort(std::string_view dotted);
 // A port number with at least four digits: 80 -> "0080", 45237 -> "45237".
 std::string FormatPortNumber(std::uint16_t port);
 
-// Formats the first numeric printf placeholder of a string-table text (%x, %02X, %d, %u, with
-// flags and width) with `value`; "%%" gives "%". Other placeholders are left as they are.
-std::string FormatWithNumber(std::string_view format, long long value);
-
 } // namespace korvane

@@ -327,15 +327,5 @@ TEST(Formatting, NormaliseIpForSort)
     EXPECT_EQ(NormaliseIpForSort(""), "000.000.000.000");
 }
 
-TEST(Formatting, FirstNumericPlaceholderTakesTheValue)
-{
-    EXPECT_EQ(FormatWithNumber("異常(0x%x)", 31), "異常(0x1f)");
-    EXPECT_EQ(FormatWithNumber("エラーコード：0x%02X(H)", 255), "エラーコード：0xFF(H)");
-    EXPECT_EQ(FormatWithNumber("100%% %d", 5), "100% 5");
-    EXPECT_EQ(FormatWithNumber("%s then %u", 7), "%s then 7");
-    EXPECT_EQ(FormatWithNumber("%d %d", 1), "1 %d");
-    EXPECT_EQ(FormatWithNumber("trailing %", 1), "trailing %");
-}
-
 } // namespace
 } // namespace korvane
