@@ -1,6 +1,7 @@
 #include "korvane_app.h"
 
 #include "about_dlg.h"
+#include "command_ids.h"
 #include "command_router.h"
 #include "current_folder.h"
 #include "environment_settings.h"
@@ -92,13 +93,13 @@ bool CKorvaneApp::InitInstance()
     frameOptions.pcAddresses = m_options.pcAddresses;
     frameOptions.demo = m_options.demo;
     m_frame = std::make_unique<CMainFrame>(m_doc.get(), frameOptions);
-    m_frame->router().setHandler(57664, [this] { OnAppAbout(); });
-    m_frame->router().setHandler(57600, [this] { OnFileNew(); });
+    m_frame->router().setHandler(command::kAppAbout, [this] { OnAppAbout(); });
+    m_frame->router().setHandler(command::kFileNew, [this] { OnFileNew(); });
     m_frame->view()->OnInitialUpdate();
     m_frame->router().updateActions();
     m_frame->RestorePlacementAndShow();
     if (m_options.searchAtStart)
-        QTimer::singleShot(0, m_frame.get(), [this] { m_frame->router().execute(32779); });
+        QTimer::singleShot(0, m_frame.get(), [this] { m_frame->router().execute(command::kBroadcastSearch); });
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "korvane_view.h"
 
 #include "command_bars.h"
+#include "command_ids.h"
 #include "command_router.h"
 #include "environment_settings.h"
 #include "korvane_dialog.h"
@@ -25,10 +26,34 @@ namespace korvane {
 namespace {
 
 // Logical column -> its show/hide command and the number in its profile keys.
-constexpr int kColumnCommands[kListColumnCount] = {32783, 32784, 32791, 32785, 32786, 32787, 32788, 32789, 32790};
+constexpr int kColumnCommands[kListColumnCount] = {
+    command::kShowColumnName, command::kShowColumnIpAddress, command::kShowColumnPort,
+    command::kShowColumnDhcp, command::kShowColumnModel, command::kShowColumnMacAddress,
+    command::kShowColumnFirmware, command::kShowColumnState, command::kShowColumnStatus};
 constexpr int kColumnKeyNumbers[kListColumnCount] = {1, 2, 9, 3, 4, 5, 6, 7, 8};
 
 constexpr int kIpColumn = static_cast<int>(Column::IpAddress);
+
+// Menu items are found by their command number, whatever the language pack puts around them;
+// null (insert at the end) when the menu has no such item.
+QAction* ActionOfCommand(const QMenu& menu, int id)
+{
+    for (QAction* a : menu.actions()) {
+        if (CommandRouter::commandOf(a) == id)
+            return a;
+    }
+    return nullptr;
+}
+
+QAction* ActionAfterCommand(const QMenu& menu, int id)
+{
+    const QList<QAction*> actions = menu.actions();
+    for (qsizetype i = 0; i + 1 < actions.size(); ++i) {
+        if (CommandRouter::commandOf(actions[i]) == id)
+            return actions[i + 1];
+    }
+    return nullptr;
+}
 
 // "%d answers were lost ..." in the status bar, and its message box naming net.core.rmem_max.
 constexpr int kLostAnswersStatus = 10150;
@@ -294,17 +319,20 @@ QMenu* CKorvaneView::BuildContextMenu(QWidget* parent)
     }
     for (int i = 0; i < kRecentCount; ++i)
         ProfileStore::writeString(kOpenApp, QStringLiteral("OpenApp%1").arg(i + 1), m_recent.value(i));
-    menu->insertMenu(menu->actions().value(3), recent);
+    // The recent applications follow the communication settings; a ZM-Q2's continuous output
+    // and a separator come just before the firmware update.
+    menu->insertMenu(ActionAfterCommand(*menu, command::kCommunicationSettings), recent);
 
     if (ModelRowFor(unit->modelCode).continuousOutput) {
-        QAction* continuous = m_router->action(32823);
+        QAction* continuous = m_router->action(command::kContinuousOutput);
         continuous->setText(ResourcePacks::string(61279));
         continuous->setCheckable(true);
         continuous->setChecked(unit->operatingState == 9);
-        menu->insertAction(menu->actions().value(5), continuous);
+        QAction* firmwareUpdate = ActionOfCommand(*menu, command::kFirmwareUpdate);
+        menu->insertAction(firmwareUpdate, continuous);
         QAction* sep = new QAction(menu);
         sep->setSeparator(true);
-        menu->insertAction(menu->actions().value(6), sep);
+        menu->insertAction(firmwareUpdate, sep);
     }
     m_router->updateActions();
     return menu;
@@ -372,7 +400,7 @@ bool CKorvaneView::OnMaintenanceKey(int key, Qt::KeyboardModifiers modifiers)
         return false;
     if (key == Qt::Key_M) {
         if (m_router)
-            m_router->execute(32781);
+            m_router->execute(command::kMacAddressSetting);
     } else {
         OpenSearchAddressDialog();
     }

@@ -1,6 +1,7 @@
 #include "main_frame.h"
 
 #include "command_bars.h"
+#include "command_ids.h"
 #include "command_router.h"
 #include "korvane_doc.h"
 #include "korvane_view.h"
@@ -146,15 +147,16 @@ void CMainFrame::createStatusBar()
 void CMainFrame::registerFrameCommands()
 {
     CommandRouter& r = *m_router;
-    r.setHandler(57665, [this] { close(); });
-    r.setHandler(59392, [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); });
-    r.setUpdateHandler(59392, [this](CommandState& s) { s.check = m_toolBar && m_toolBar->isVisible() ? 1 : 0; });
-    // Without a status bar (no language library) 59393 has no handler and stays disabled.
-    r.setHandler(59393, [this] {
+    r.setHandler(command::kAppExit, [this] { close(); });
+    r.setHandler(command::kViewToolBar, [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); });
+    r.setUpdateHandler(command::kViewToolBar,
+                       [this](CommandState& s) { s.check = m_toolBar && m_toolBar->isVisible() ? 1 : 0; });
+    // Without a status bar (no language library) kViewStatusBar has no handler and stays disabled.
+    r.setHandler(command::kViewStatusBar, [this] {
         if (m_statusBar)
             m_statusBar->setVisible(!m_statusBar->isVisible());
     });
-    r.setUpdateHandler(59393, [this](CommandState& s) {
+    r.setUpdateHandler(command::kViewStatusBar, [this](CommandState& s) {
         s.enabled = m_statusBar != nullptr;
         s.check = m_statusBar && m_statusBar->isVisible() ? 1 : 0;
     });

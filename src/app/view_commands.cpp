@@ -3,6 +3,7 @@
 // an enabled command that does nothing would look like a unit that did not answer.
 #include "korvane_view.h"
 
+#include "command_ids.h"
 #include "command_router.h"
 #include "environment_setting_dlg.h"
 #include "ip_set.h"
@@ -49,11 +50,11 @@ void CKorvaneView::RegisterCommands(CommandRouter& router)
     const auto selected = [this] { return SelectedUnit(); };
 
     // Search and list.
-    router.setHandler(32779, [this] {
+    router.setHandler(command::kBroadcastSearch, [this] {
         OnClearList();
         RunSearch();
     });
-    router.setHandler(32776, [this] { OnClearList(); });
+    router.setHandler(command::kClearList, [this] { OnClearList(); });
     for (int c = 0; c < kListColumnCount; ++c) {
         const int command = CommandOfColumn(c);
         router.setHandler(command, [this, command] { OnShowColumn(command); });
@@ -61,12 +62,12 @@ void CKorvaneView::RegisterCommands(CommandRouter& router)
     }
 
     // IP and MAC setting.
-    router.setHandler(32772, [this, selected] { OnIpAddressSetting(selected(), this); });
-    router.setUpdateHandler(32772, [selected](CommandState& s) {
+    router.setHandler(command::kIpAddressSetting, [this, selected] { OnIpAddressSetting(selected(), this); });
+    router.setUpdateHandler(command::kIpAddressSetting, [selected](CommandState& s) {
         if (const UnitRecord* u = selected())
             s.enabled = IsIpSetEnabled(*u);
     });
-    router.setHandler(32781, [this, selected] {
+    router.setHandler(command::kMacAddressSetting, [this, selected] {
         // The other listed units' addresses: a MAC change must not make two units one.
         std::vector<MacOctets> others;
         const int mark = SelectionMark();
@@ -78,50 +79,50 @@ void CKorvaneView::RegisterCommands(CommandRouter& router)
     });
 
     // Firmware update.
-    router.setHandler(32773, NotYetAvailable);
-    router.setUpdateHandler(32773, [selected](CommandState& s) {
+    router.setHandler(command::kFirmwareUpdate, NotYetAvailable);
+    router.setUpdateHandler(command::kFirmwareUpdate, [selected](CommandState& s) {
         if (const UnitRecord* u = selected())
             s.enabled = IsFirmwareUpdateEnabled(*u);
     });
 
     // Communication settings, settings data files, printing.
-    router.setHandler(32795, NotYetAvailable);
-    for (const int command : {32796, 32797}) {
-        router.setHandler(command, NotYetAvailable);
-        router.setUpdateHandler(command, [selected](CommandState& s) {
+    router.setHandler(command::kCommunicationSettings, NotYetAvailable);
+    for (const int id : {command::kSaveSettingsData, command::kWriteSettingsData}) {
+        router.setHandler(id, NotYetAvailable);
+        router.setUpdateHandler(id, [selected](CommandState& s) {
             const UnitRecord* u = selected();
             s.enabled = u && IsSettingsFileEnabled(u->modelCode);
         });
     }
-    router.setHandler(32798, NotYetAvailable);
-    router.setUpdateHandler(32798, [selected](CommandState& s) {
+    router.setHandler(command::kPrint, NotYetAvailable);
+    router.setUpdateHandler(command::kPrint, [selected](CommandState& s) {
         const UnitRecord* u = selected();
         s.enabled = u && ModelRowFor(u->modelCode).report != ReportKind::None;
     });
     // Continuous output of a ZM-Q2 (context menu only); always enabled.
-    router.setHandler(32823, NotYetAvailable);
+    router.setHandler(command::kContinuousOutput, NotYetAvailable);
 
     // Launching: the unit's tool, the recent targets, the converter's COM tools, the manual.
     // Until tools can be started, starting one (command or double click) says so.
     if (!startApplication)
         startApplication = [](const UnitRecord&) { NotYetAvailable(); };
-    router.setHandler(32780, [this, selected] {
+    router.setHandler(command::kStartApplication, [this, selected] {
         if (const UnitRecord* u = selected(); u && startApplication)
             startApplication(*u);
     });
     // An empty recent entry has nothing to start.
     for (int i = 0; i < kRecentCount; ++i) {
-        const int command = 32809 + i;
-        router.setHandler(command, NotYetAvailable);
-        router.setUpdateHandler(command, [this, i](CommandState& s) { s.enabled = !RecentApplications().value(i).isEmpty(); });
+        const int id = command::kRecentApplicationFirst + i;
+        router.setHandler(id, NotYetAvailable);
+        router.setUpdateHandler(id, [this, i](CommandState& s) { s.enabled = !RecentApplications().value(i).isEmpty(); });
     }
-    router.setHandler(32817, NotYetAvailable);
-    router.setHandler(32818, NotYetAvailable);
-    router.setHandler(32819, NotYetAvailable);
+    router.setHandler(command::kConverterCom1, NotYetAvailable);
+    router.setHandler(command::kConverterCom2, NotYetAvailable);
+    router.setHandler(command::kUserManual, NotYetAvailable);
 
     // Environment and PC address.
-    router.setHandler(32792, [this] { OpenEnvironmentDialog(); });
-    router.setHandler(32821, [this] { OpenOwnAddressDialog(); });
+    router.setHandler(command::kEnvironmentSettings, [this] { OpenEnvironmentDialog(); });
+    router.setHandler(command::kPcAddressSelection, [this] { OpenOwnAddressDialog(); });
 }
 
 } // namespace korvane

@@ -117,7 +117,7 @@ int WaitReply(UnitLink& link, std::uint8_t command,
     return result;
 }
 
-int WaitReplyTimed(UnitLink& link, std::uint8_t command, int mode, std::uint32_t timeoutMs)
+int WaitReplyTimed(UnitLink& link, std::uint8_t command, TimedReplyMessage message, std::uint32_t timeoutMs)
 {
     WaitHooks hooks;
     hooks.onIdle = Runtime().idle;
@@ -126,7 +126,9 @@ int WaitReplyTimed(UnitLink& link, std::uint8_t command, int mode, std::uint32_t
         BusyScope busy;
         result = WaitReplyTimedLoop(link, command, timeoutMs, *Runtime().clock, hooks);
     }
-    const bool show = mode == 3 || (mode == 1 && result != result::kTimeout) || (mode == 2 && result != result::kSuccess);
+    const bool show = message == TimedReplyMessage::Always
+        || (message == TimedReplyMessage::UnlessTimedOut && result != result::kTimeout)
+        || (message == TimedReplyMessage::UnlessSuccess && result != result::kSuccess);
     if (show)
         ShowResultMessage(cmd::kSettingsWrite, result);
     return result;

@@ -44,9 +44,15 @@ int WaitReply(UnitLink& link, std::uint8_t command,
               const std::function<void(std::span<const std::uint8_t>)>& onReply = {},
               const AcceptedSenders& senders = AcceptedSenders::Any());
 
-// The single-answer wait with its own time-out. mode 1: message unless timed out; 2: message
-// unless success; 3: always. The message is the one of command 0x51.
-int WaitReplyTimed(UnitLink& link, std::uint8_t command, int mode, std::uint32_t timeoutMs);
+// When WaitReplyTimed shows the answer's message (the one of command 0x51).
+enum class TimedReplyMessage {
+    UnlessTimedOut, // a time-out is the caller's to say
+    UnlessSuccess,  // only a failure is said
+    Always,
+};
+
+// The single-answer wait with its own time-out.
+int WaitReplyTimed(UnitLink& link, std::uint8_t command, TimedReplyMessage message, std::uint32_t timeoutMs);
 
 // Sends one request to `address` port 9090. A send the system refused after the socket opened is
 // said with the system's reason (a failed open was already reported by the link).

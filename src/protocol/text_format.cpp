@@ -93,7 +93,8 @@ std::string FormatNumber(long long value, char conv, const Spec& spec)
     case 'd':
     case 'i':
         negative = value < 0;
-        digits = Digits(negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value), 10, false);
+        digits = Digits(negative ? 0ULL - static_cast<unsigned long long>(value)
+                                 : static_cast<unsigned long long>(value), 10, false);
         break;
     case 'u': digits = Digits(asCInt, 10, false); break;
     case 'x': digits = Digits(asCInt, 16, false); break;

@@ -18,8 +18,9 @@ using FormatArg = std::variant<long long, std::string>;
 
 // C-style placeholders take the arguments in turn; %N takes argument N (from 1) without moving
 // that turn. A digit 1-9 right after the '%' is always such a number, so a C width must follow
-// a flag there ("%-4d", "%04X"); the texts have no other kind. A placeholder whose argument is missing or of the other kind prints nothing
-// rather than reading past the list. A '%' that starts no placeholder we know is shown as written.
+// a flag there ("%-4d", "%04X"); the texts have no other kind. A placeholder whose argument is
+// missing or of the other kind prints nothing rather than reading past the list. A '%' that
+// starts no placeholder we know is shown as written.
 std::string FormatPlaceholders(std::string_view format, std::span<const FormatArg> args);
 
 } // namespace korvane
