@@ -68,7 +68,8 @@ std::string Digits(unsigned long long value, unsigned base, bool upper)
     return std::string(reversed.rbegin(), reversed.rend());
 }
 
-struct Spec {
+// Flags, width and precision of one placeholder.
+struct FieldLayout {
     bool leftAlign = false;
     bool zeroPad = false;
     bool plus = false;
@@ -76,15 +77,15 @@ struct Spec {
     int precision = -1; // -1: none given
 };
 
-std::string Pad(std::string text, std::size_t length, const Spec& spec)
+std::string Pad(std::string text, std::size_t length, const FieldLayout& layout)
 {
-    if (length >= spec.width)
+    if (length >= layout.width)
         return text;
-    const std::string fill(spec.width - length, ' ');
-    return spec.leftAlign ? text + fill : fill + text;
+    const std::string fill(layout.width - length, ' ');
+    return layout.leftAlign ? text + fill : fill + text;
 }
 
-std::string FormatNumber(long long value, char conv, const Spec& spec)
+std::string FormatNumber(long long value, char conv, const FieldLayout& layout)
 {
     std::string digits;
     bool negative = false;
@@ -100,30 +101,30 @@ std::string FormatNumber(long long value, char conv, const Spec& spec)
     case 'x': digits = Digits(asCInt, 16, false); break;
     case 'X': digits = Digits(asCInt, 16, true); break;
     case 'o': digits = Digits(asCInt, 8, false); break;
-    case 'c': return Pad(Utf8OfUnit(value), 1, spec);
+    case 'c': return Pad(Utf8OfUnit(value), 1, layout);
     default: return {};
     }
-    if (spec.precision >= 0 && digits.size() < static_cast<std::size_t>(spec.precision))
-        digits.insert(0, static_cast<std::size_t>(spec.precision) - digits.size(), '0');
-    const std::string sign = negative ? "-" : (spec.plus ? "+" : "");
+    if (layout.precision >= 0 && digits.size() < static_cast<std::size_t>(layout.precision))
+        digits.insert(0, static_cast<std::size_t>(layout.precision) - digits.size(), '0');
+    const std::string sign = negative ? "-" : (layout.plus ? "+" : "");
     const std::size_t length = sign.size() + digits.size();
-    if (length < spec.width && spec.zeroPad && !spec.leftAlign && spec.precision < 0)
-        return sign + std::string(spec.width - length, '0') + digits;
-    return Pad(sign + digits, length, spec);
+    if (length < layout.width && layout.zeroPad && !layout.leftAlign && layout.precision < 0)
+        return sign + std::string(layout.width - length, '0') + digits;
+    return Pad(sign + digits, length, layout);
 }
 
-std::string FormatTextArgument(std::string_view text, const Spec& spec)
+std::string FormatTextArgument(std::string_view text, const FieldLayout& layout)
 {
-    if (spec.precision >= 0)
-        text = FirstCharacters(text, static_cast<std::size_t>(spec.precision));
-    return Pad(std::string(text), CharacterCount(text), spec);
+    if (layout.precision >= 0)
+        text = FirstCharacters(text, static_cast<std::size_t>(layout.precision));
+    return Pad(std::string(text), CharacterCount(text), layout);
 }
 
 std::string NumberedText(const FormatArg& arg)
 {
     if (const auto* s = std::get_if<std::string>(&arg))
         return *s;
-    return FormatNumber(std::get<long long>(arg), 'd', Spec{});
+    return FormatNumber(std::get<long long>(arg), 'd', FieldLayout{});
 }
 
 } // namespace
@@ -152,20 +153,20 @@ std::string FormatPlaceholders(std::string_view format, std::span<const FormatAr
             continue;
         }
         // %[flags][width][.precision][l|h...]conversion
-        Spec spec;
+        FieldLayout layout;
         for (; j < n; ++j) {
             const char f = format[j];
-            if (f == '-') spec.leftAlign = true;
-            else if (f == '0') spec.zeroPad = true;
-            else if (f == '+') spec.plus = true;
+            if (f == '-') layout.leftAlign = true;
+            else if (f == '0') layout.zeroPad = true;
+            else if (f == '+') layout.plus = true;
             else if (f != ' ' && f != '#') break;
         }
         for (; j < n && IsDigit(format[j]); ++j)
-            spec.width = spec.width * 10 + static_cast<std::size_t>(format[j] - '0');
+            layout.width = layout.width * 10 + static_cast<std::size_t>(format[j] - '0');
         if (j < n && format[j] == '.') {
-            spec.precision = 0;
+            layout.precision = 0;
             for (++j; j < n && IsDigit(format[j]); ++j)
-                spec.precision = spec.precision * 10 + (format[j] - '0');
+                layout.precision = layout.precision * 10 + (format[j] - '0');
         }
         while (j < n && (format[j] == 'l' || format[j] == 'h'))
             ++j;
@@ -178,11 +179,11 @@ std::string FormatPlaceholders(std::string_view format, std::span<const FormatAr
         if (conv == 's') {
             ++next;
             const auto* text = arg ? std::get_if<std::string>(arg) : nullptr;
-            out += FormatTextArgument(text ? std::string_view(*text) : std::string_view(), spec);
+            out += FormatTextArgument(text ? std::string_view(*text) : std::string_view(), layout);
         } else if (std::string_view("diuxXoc").find(conv) != std::string_view::npos) {
             ++next;
             if (const auto* value = arg ? std::get_if<long long>(arg) : nullptr)
-                out += FormatNumber(*value, conv, spec);
+                out += FormatNumber(*value, conv, layout);
         } else {
             out += format.substr(i, j - i + 1); // not a placeholder we know: shown as written
         }
