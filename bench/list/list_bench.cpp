@@ -4,6 +4,7 @@
 // a bare stable sort of the same keys, measured in the same run. Not a test: prints and ends.
 #include "fleet_json.h"
 #include "korvane_doc.h"
+#include "command_context.h"
 #include "korvane_view.h"
 #include "list_sort.h"
 #include "profile_store.h"
@@ -91,7 +92,8 @@ int main(int argc, char** argv)
         units.push_back(DecodeSearchReply(sim::SimFleet::EncodeSearchReply(u)));
 
     CKorvaneDoc doc;
-    CKorvaneView view(&doc);
+    CommandContext context;  // nothing is sent: the list is only sorted and redrawn
+    CKorvaneView view(&doc, context);
     view.OnInitialUpdate();
     view.resize(1200, 700);
     view.show();

@@ -1,14 +1,9 @@
 #include "ip_set_command.h"
 
-#include "ip_set.h"
+#include "address_commands.h"
 #include "ip_set_dlg.h"
 #include "mac_dlg.h"
-#include "mac_set.h"
 #include "message_service.h"
-#include "profile_store.h"
-#include "unit_access.h"
-#include "unit_command.h"
-#include "unit_protocol.h"
 #include "unit_record.h"
 
 namespace korvane {
@@ -40,7 +35,7 @@ void SetDialogRun(DialogRun run)
     dialogRun() = std::move(run);
 }
 
-void OnIpAddressSetting(const UnitRecord* selected, QWidget* parent)
+void OnIpAddressSetting(CommandContext& context, const UnitRecord* selected, QWidget* parent)
 {
     if (!selected) {
         ShowMessage(kSelectUnitMessage, MessageKind::Error);
@@ -51,13 +46,10 @@ void OnIpAddressSetting(const UnitRecord* selected, QWidget* parent)
     const std::unique_ptr<CIpSetFamilyDlg> dialog = MakeIpSetDialog(unit, parent);
     if (!RunDialog(*dialog))
         return;
-    const bool useCheckFlag = ProfileStore::read(keys::kUseCheckFlag) != 0;
-    const IpSetValues values = dialog->values();
-    SendAndWait(BuildIpSetRequest(unit, values, useCheckFlag), CurrentTargetAddress(), unit.ipAddress,
-                values.dhcp ? 0 : values.ip);
+    SendIpSet(context, unit, dialog->values());
 }
 
-void OnMacAddressSetting(const UnitRecord* selected, const std::vector<MacOctets>& otherUnits, QWidget* parent)
+void OnMacAddressSetting(CommandContext& context, const UnitRecord* selected, const std::vector<MacOctets>& otherUnits, QWidget* parent)
 {
     if (!selected)
         return;
@@ -65,9 +57,7 @@ void OnMacAddressSetting(const UnitRecord* selected, const std::vector<MacOctets
     CMacDlg dialog(unit, otherUnits, parent);
     if (!RunDialog(dialog))
         return;
-    SendAndWait(BuildMacSetRequest(unit.macAddress, dialog.address(), UnitAccessText(AccessText::MacUser),
-                                   UnitAccessText(AccessText::MacPassword)),
-                CurrentTargetAddress(), unit.ipAddress);
+    SendMacSet(context, unit, dialog.address());
 }
 
 } // namespace korvane

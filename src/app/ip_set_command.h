@@ -12,13 +12,14 @@ class QWidget;
 namespace korvane {
 
 class CKorvaneDialog;
+struct CommandContext;
 struct UnitRecord;
 
 // selected: the record of the row holding the list's selection mark, or nullptr.
-void OnIpAddressSetting(const UnitRecord* selected, QWidget* parent);
+void OnIpAddressSetting(CommandContext& context, const UnitRecord* selected, QWidget* parent);
 // otherUnits: the MAC addresses of the other listed units; the dialog asks before it gives
 // the unit one of them.
-void OnMacAddressSetting(const UnitRecord* selected, const std::vector<MacOctets>& otherUnits, QWidget* parent);
+void OnMacAddressSetting(CommandContext& context, const UnitRecord* selected, const std::vector<MacOctets>& otherUnits, QWidget* parent);
 
 // How the commands run their dialogs: exec() unless a test installed its own run, which fills
 // the controls and presses a button so that nothing waits for a user. Returns the dialog result.

@@ -92,7 +92,7 @@ bool CKorvaneApp::InitInstance()
     frameOptions.systemLocale = systemLocale;
     frameOptions.pcAddresses = m_options.pcAddresses;
     frameOptions.demo = m_options.demo;
-    m_frame = std::make_unique<CMainFrame>(m_doc.get(), frameOptions);
+    m_frame = std::make_unique<CMainFrame>(m_doc.get(), m_context, frameOptions);
     m_frame->router().setHandler(command::kAppAbout, [this] { OnAppAbout(); });
     m_frame->router().setHandler(command::kFileNew, [this] { OnFileNew(); });
     m_frame->view()->OnInitialUpdate();
@@ -134,8 +134,8 @@ void CKorvaneApp::startDemo()
     sim::SimFleet fleet = sim::DemoFleet();
     SetWireCodePage(fleet.codePage);
     // The wait loops' clock: the system clock, so the demo's units answer in real time.
-    auto lan = std::make_shared<sim::SimulatedLan>(std::move(fleet), *Runtime().clock);
-    Runtime().sockets = sim::SimulatedSocketFactory(lan);
+    auto lan = std::make_shared<sim::SimulatedLan>(std::move(fleet), *m_context.clock);
+    m_context.sockets = sim::SimulatedSocketFactory(lan);
 }
 
 } // namespace korvane

@@ -1,6 +1,7 @@
 #pragma once
 // The application: start-up (profile store, current folder, environment settings, document,
 // main window, window placement) and the end of the run.
+#include "command_context.h"
 #include "main_frame.h"
 
 #include <QLocale>
@@ -46,6 +47,8 @@ public:
 
     CMainFrame* mainFrame() const { return m_frame.get(); }
     CKorvaneDoc* document() const { return m_doc.get(); }
+    // What the unit commands run on (sockets, clock, wait hooks, destination): the program's one.
+    CommandContext& commandContext() { return m_context; }
     CKorvaneView* view() const;
     const AppOptions& options() const { return m_options; }
 
@@ -55,6 +58,8 @@ private:
     void startDemo();
 
     AppOptions m_options;
+    // Declared before the frame: the view refers to it until the frame is gone.
+    CommandContext m_context;
     std::unique_ptr<CKorvaneDoc> m_doc;
     std::unique_ptr<CMainFrame> m_frame;
 };

@@ -4,17 +4,6 @@
 #include "unit_command.h"
 
 namespace korvane {
-namespace {
-
-constexpr int kTitleIds[kListColumnCount] = {10000, 10001, 10008, 10002, 10003, 10004, 10005, 10006, 10007};
-
-} // namespace
-
-int ColumnTitleId(int logical)
-{
-    return logical >= 0 && logical < kListColumnCount ? kTitleIds[logical] : 0;
-}
-
 CKorvaneDoc::CKorvaneDoc(QObject* parent)
     : QAbstractTableModel(parent)
     , m_lookup(PackStrings())

@@ -17,9 +17,6 @@ namespace korvane {
 
 inline constexpr int kListColumnCount = kColumnCount; // 9
 
-// Column titles by logical column (string numbers).
-int ColumnTitleId(int logical);
-
 class CKorvaneDoc : public QAbstractTableModel {
     Q_OBJECT
 public:

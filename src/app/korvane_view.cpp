@@ -9,8 +9,8 @@
 #include "message_service.h"
 #include "profile_store.h"
 #include "resource_packs.h"
-#include "search_reply.h"
 #include "unit_command.h"
+#include "unit_search.h"
 #include "unit_protocol.h"
 
 #include <QAction>
@@ -61,8 +61,6 @@ constexpr int kLostAnswersMessage = 10151;
 
 const QString kSettings = QStringLiteral("Settings");
 
-// The view whose status bar and cursor the wait hooks of the command runtime serve.
-const CKorvaneView* g_hookOwner = nullptr;
 const QString kOpenApp = QStringLiteral("OpenApp");
 
 QString widthKey(int logical)
@@ -77,9 +75,10 @@ QString shownKey(int logical)
 
 } // namespace
 
-CKorvaneView::CKorvaneView(CKorvaneDoc* doc, QWidget* parent)
+CKorvaneView::CKorvaneView(CKorvaneDoc* doc, CommandContext& context, QWidget* parent)
     : QTreeView(parent)
     , m_doc(doc)
+    , m_context(context)
 {
     m_shown.fill(true);
     m_width.fill(kDefaultColumnWidth);
@@ -114,22 +113,22 @@ CKorvaneView::CKorvaneView(CKorvaneDoc* doc, QWidget* parent)
 CKorvaneView::~CKorvaneView()
 {
     OnDestroy();
-    if (g_hookOwner != this)
-        return;
-    g_hookOwner = nullptr;
-    CommandRuntime& rt = Runtime();
-    rt.progress = nullptr;
-    rt.setBusy = nullptr;
-    rt.idle = nullptr;
+    m_context.progress = nullptr;
+    m_context.setBusy = nullptr;
+    m_context.idle = nullptr;
+    m_context.statusText = nullptr;
 }
 
 void CKorvaneView::installWaitHooks()
 {
-    g_hookOwner = this;
-    CommandRuntime& rt = Runtime();
+    CommandContext& rt = m_context;
     rt.progress = [this](int position) {
         if (showProgress)
             showProgress(position);
+    };
+    rt.statusText = [this](const QString& text) {
+        if (showStatusText)
+            showStatusText(text);
     };
     rt.setBusy = [](bool busy) {
         if (busy)
@@ -271,33 +270,17 @@ void CKorvaneView::OnClearList()
 
 void CKorvaneView::RunSearch()
 {
-    const auto link = MakeUnitLink();
-    const auto address = static_cast<std::uint32_t>(ProfileStore::read(keys::kSearchAddress));
-    const bool directed = ProfileStore::read(keys::kUseCheckFlag) != 0;
     m_doc->ClearUnits();
-    SetCurrentTargetAddress(directed ? address : 0xFFFFFFFFu);
     repaintNow();
-    const auto request = SearchRequest(directed);
-    if (!SendRequest(*link, CurrentTargetAddress(), request))
-        return;
-    WaitReply(*link, cmd::kSearch, [this](std::span<const std::uint8_t> reply) { OnSearchReply(reply); });
+    // Rows appear as their answers are admitted.
+    const SearchOutcome outcome = RunUnitSearch(m_context, [this](const UnitRecord& unit) { m_doc->AddUnit(unit); });
     // Answers the socket's buffer could not hold are units missing from the list: say so.
-    if (const std::uint64_t lost = link->DroppedDatagrams(); lost > 0) {
-        const auto count = static_cast<long long>(lost);
-        if (showStatusText)
-            showStatusText(FormatString(kLostAnswersStatus, {count}));
+    if (outcome.lost > 0) {
+        const auto count = static_cast<long long>(outcome.lost);
+        if (m_context.statusText)
+            m_context.statusText(FormatString(kLostAnswersStatus, {count}));
         ShowMessage(kLostAnswersMessage, MessageKind::Error, {count});
     }
-}
-
-void CKorvaneView::OnSearchReply(std::span<const std::uint8_t> reply)
-{
-    const UnitRecord unit = DecodeSearchReply(reply);
-    if (!IsModelShown(unit.modelCode))
-        return;
-    if (m_doc->HasMacAddress(unit.macAddress))
-        return;
-    m_doc->AddUnit(unit);
 }
 
 QMenu* CKorvaneView::BuildContextMenu(QWidget* parent)

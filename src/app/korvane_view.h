@@ -21,6 +21,7 @@ namespace korvane {
 
 class CKorvaneDialog;
 class CommandRouter;
+struct CommandContext;
 
 class CKorvaneView : public QTreeView {
     Q_OBJECT
@@ -28,10 +29,13 @@ public:
     static constexpr int kDefaultColumnWidth = 120;
     static constexpr int kRecentCount = 5;
 
-    explicit CKorvaneView(CKorvaneDoc* doc, QWidget* parent = nullptr);
+    // context: the commands' context, owned by whoever made the view, and outliving it. The view
+    // installs its wait cursor, repaint and progress in it for its lifetime.
+    CKorvaneView(CKorvaneDoc* doc, CommandContext& context, QWidget* parent = nullptr);
     ~CKorvaneView() override;
 
     CKorvaneDoc* GetDocument() const { return m_doc; }
+    CommandContext& context() const { return m_context; }
 
     // Reads the recent applications and the column layout from the profile.
     void OnInitialUpdate();
@@ -59,8 +63,6 @@ public:
     void OnClearList();
     // Command 32779: empties the list and searches (broadcast, or the specified address).
     void RunSearch();
-    // One search answer with result 0: listed unless filtered out or listed already.
-    void OnSearchReply(std::span<const std::uint8_t> reply);
 
     // The context menu for the selected row (menu 146 with its recent-applications submenu and,
     // for a ZM-Q2, the continuous-output item), or nullptr without a selected record. Writes the
@@ -106,6 +108,7 @@ private:
     void popup(QMenu* menu, const QPoint& globalPos);
 
     CKorvaneDoc* m_doc;
+    CommandContext& m_context;
     CommandRouter* m_router = nullptr;
     std::array<bool, kListColumnCount> m_shown{};
     std::array<int, kListColumnCount> m_width{};

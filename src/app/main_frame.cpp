@@ -32,7 +32,7 @@ constexpr int kLibraryBroken = 20310; // "%1": the library, the file in it and t
 
 } // namespace
 
-CMainFrame::CMainFrame(CKorvaneDoc* doc, const FrameOptions& options, QWidget* parent)
+CMainFrame::CMainFrame(CKorvaneDoc* doc, CommandContext& context, const FrameOptions& options, QWidget* parent)
     : QMainWindow(parent)
     , m_router(new CommandRouter(this))
     , m_pcAddresses(options.pcAddresses ? options.pcAddresses : std::function<QStringList()>(PcIpv4Addresses))
@@ -59,7 +59,7 @@ CMainFrame::CMainFrame(CKorvaneDoc* doc, const FrameOptions& options, QWidget* p
     if (!icon.isEmpty())
         setWindowIcon(QIcon(icon));
 
-    m_view = new CKorvaneView(doc, this);
+    m_view = new CKorvaneView(doc, context, this);
     m_view->setObjectName(QStringLiteral("CKorvaneView"));
     setCentralWidget(m_view);
     m_view->RegisterCommands(*m_router);

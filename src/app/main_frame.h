@@ -20,6 +20,7 @@ namespace korvane {
 class CKorvaneDoc;
 class CKorvaneView;
 class CommandRouter;
+struct CommandContext;
 
 struct FrameOptions {
     // The system's language decides the first start's language; tests pass their own.
@@ -37,7 +38,8 @@ public:
     static constexpr int kProgressBarWidth = 150;
     static constexpr int kProgressRange = 2000;
 
-    CMainFrame(CKorvaneDoc* doc, const FrameOptions& options, QWidget* parent = nullptr);
+    // context: the commands' context (the application's), outliving the frame.
+    CMainFrame(CKorvaneDoc* doc, CommandContext& context, const FrameOptions& options, QWidget* parent = nullptr);
     ~CMainFrame() override; // releases the language library
 
     CKorvaneView* view() const { return m_view; }

@@ -62,7 +62,7 @@ void CKorvaneView::RegisterCommands(CommandRouter& router)
     }
 
     // IP and MAC setting.
-    router.setHandler(command::kIpAddressSetting, [this, selected] { OnIpAddressSetting(selected(), this); });
+    router.setHandler(command::kIpAddressSetting, [this, selected] { OnIpAddressSetting(m_context, selected(), this); });
     router.setUpdateHandler(command::kIpAddressSetting, [selected](CommandState& s) {
         if (const UnitRecord* u = selected())
             s.enabled = IsIpSetEnabled(*u);
@@ -75,7 +75,7 @@ void CKorvaneView::RegisterCommands(CommandRouter& router)
             if (row != mark)
                 others.push_back(m_doc->GetUnit(row)->macAddress);
         }
-        OnMacAddressSetting(selected(), others, this);
+        OnMacAddressSetting(m_context, selected(), others, this);
     });
 
     // Firmware update.

@@ -1,158 +1,97 @@
 #include "unit_command.h"
 
-#include "message_service.h"
-#include "profile_store.h"
 #include "resource_packs.h"
 #include "unit_protocol.h"
-
-#include <cstring>
 
 namespace korvane {
 namespace {
 
-constexpr int kSendFailedMessage = 20305;  // "The request could not be sent to the unit: %1."
-
-class MessageLinkReporter : public LinkReporter {
-public:
-    void fixedText(const char* englishText) override { ShowFixedText(QString::fromLatin1(englishText)); }
-    void stringMessage(int stringId, long long arg) override
-    {
-        ShowMessage(stringId, MessageKind::Error, {arg});
-    }
-};
-
-MessageLinkReporter& reporter()
-{
-    static MessageLinkReporter r;
-    return r;
-}
-
-std::uint32_t& targetAddress()
-{
-    static std::uint32_t address = 0xFFFFFFFF;
-    return address;
-}
-
 // Wait cursor for the length of one wait, whatever way it ends.
 class BusyScope {
 public:
-    BusyScope()
+    explicit BusyScope(const CommandContext& context)
+        : m_setBusy(context.setBusy)
     {
-        if (Runtime().setBusy)
-            Runtime().setBusy(true);
+        if (m_setBusy)
+            m_setBusy(true);
     }
     ~BusyScope()
     {
-        if (Runtime().setBusy)
-            Runtime().setBusy(false);
+        if (m_setBusy)
+            m_setBusy(false);
     }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    const std::function<void(bool)>& m_setBusy;
 };
 
 } // namespace
 
-CommandRuntime& Runtime()
+std::unique_ptr<UnitLink> MakeUnitLink(CommandContext& context)
 {
-    static CommandRuntime runtime;
-    return runtime;
+    return std::make_unique<UnitLink>(context.sockets, context.linkSettings, *context.reporter);
 }
 
-LinkSettings ReadLinkSettings()
-{
-    LinkSettings s;
-    s.ownIpCheck = ProfileStore::read(keys::kOwnIpCheck);
-    s.ownIp = ProfileStore::read(keys::kOwnIp).toStdString();
-    s.useCheckFlag = ProfileStore::read(keys::kUseCheckFlag);
-    s.searchAddress = static_cast<std::uint32_t>(ProfileStore::read(keys::kSearchAddress));
-    return s;
-}
-
-std::unique_ptr<UnitLink> MakeUnitLink()
-{
-    return std::make_unique<UnitLink>(Runtime().sockets, ReadLinkSettings, reporter());
-}
-
-std::uint32_t CurrentTargetAddress()
-{
-    return targetAddress();
-}
-
-void SetCurrentTargetAddress(std::uint32_t address)
-{
-    targetAddress() = address;
-}
-
-void ShowResultMessage(std::uint8_t command, int result)
-{
-    const ResultMessage m = ResultMessageFor(command, result);
-    if (m.kind == ResultMessage::None)
-        return;
-    const QList<MessageArg> args = m.formatWithCode ? QList<MessageArg>{static_cast<long long>(result)} : QList<MessageArg>{};
-    ShowMessage(m.stringId, m.kind == ResultMessage::Information ? MessageKind::Information : MessageKind::Error, args);
-}
-
-int WaitReply(UnitLink& link, std::uint8_t command,
+int WaitReply(CommandContext& context, UnitLink& link, std::uint8_t command,
               const std::function<void(std::span<const std::uint8_t>)>& onReply, const AcceptedSenders& senders)
 {
     const bool collecting = CollectsReplies(command);
-    CommandRuntime& rt = Runtime();
     WaitHooks hooks;
     hooks.onReply = onReply;
     hooks.senders = senders;
-    hooks.onIdle = rt.idle;
-    if (collecting && rt.progress) {
-        rt.progress(0);
-        hooks.onProgress = rt.progress;
+    hooks.onIdle = context.idle;
+    if (collecting && context.progress) {
+        context.progress(0);
+        hooks.onProgress = context.progress;
     }
     int result = 0;
     {
-        BusyScope busy;
-        result = WaitReplyLoop(link, command, *rt.clock, hooks);
+        BusyScope busy(context);
+        result = WaitReplyLoop(link, command, *context.clock, hooks);
     }
-    if (!collecting)
-        ShowResultMessage(command, result);
-    if (collecting && rt.progress)
-        rt.progress(-1);
+    if (!collecting && context.showResult)
+        context.showResult(command, result);
+    if (collecting && context.progress)
+        context.progress(-1);
     return result;
 }
 
-int WaitReplyTimed(UnitLink& link, std::uint8_t command, TimedReplyMessage message, std::uint32_t timeoutMs)
+int WaitReplyTimed(CommandContext& context, UnitLink& link, std::uint8_t command, TimedReplyMessage message,
+                   std::uint32_t timeoutMs)
 {
     WaitHooks hooks;
-    hooks.onIdle = Runtime().idle;
+    hooks.onIdle = context.idle;
     int result = 0;
     {
-        BusyScope busy;
-        result = WaitReplyTimedLoop(link, command, timeoutMs, *Runtime().clock, hooks);
+        BusyScope busy(context);
+        result = WaitReplyTimedLoop(link, command, timeoutMs, *context.clock, hooks);
     }
     const bool show = message == TimedReplyMessage::Always
         || (message == TimedReplyMessage::UnlessTimedOut && result != result::kTimeout)
         || (message == TimedReplyMessage::UnlessSuccess && result != result::kSuccess);
-    if (show)
-        ShowResultMessage(cmd::kSettingsWrite, result);
+    if (show && context.showResult)
+        context.showResult(cmd::kSettingsWrite, result);
     return result;
 }
 
-bool SendRequest(UnitLink& link, std::uint32_t address, std::span<const std::uint8_t> request)
+bool SendRequest(CommandContext& context, UnitLink& link, std::uint32_t address, std::span<const std::uint8_t> request)
 {
     if (link.SendTo(address, kUnitPort, request))
         return true;
-    if (link.IsOpen()) {
-        const int error = link.lastSendError();
-        const QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("-");
-        ShowMessage(kSendFailedMessage, MessageKind::Error, {reason});
-    }
+    if (link.IsOpen() && context.sendFailed)
+        context.sendFailed(address, link.lastSendError());
     return false;
 }
 
-int SendAndWait(std::span<const std::uint8_t> request, std::uint32_t address, std::uint32_t unitAddress,
-                std::uint32_t newAddress)
+int SendAndWait(CommandContext& context, std::span<const std::uint8_t> request, std::uint32_t address,
+                std::uint32_t unitAddress, std::uint32_t newAddress)
 {
-    const auto link = MakeUnitLink();
-    if (request.size() < 2 || !SendRequest(*link, address, request))
+    const auto link = MakeUnitLink(context);
+    if (request.size() < 2 || !SendRequest(context, *link, address, request))
         return -1;
-    return WaitReply(*link, request[1], {},
+    return WaitReply(context, *link, request[1], {},
                      AcceptedSenders::ForRequest(link->LastDestination(), unitAddress, newAddress));
 }
 

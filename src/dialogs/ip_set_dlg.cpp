@@ -1,5 +1,7 @@
 #include "ip_set_dlg.h"
 
+#include "address_commands.h"
+
 #include "ip_address_ctrl.h"
 #include "message_service.h"
 #include "model_table.h"
@@ -195,25 +197,19 @@ void CIpSetFamilyDlg::onOK()
     if (m_row->passwordEdit)
         m_values.secondText = control<QLineEdit>(m_row->passwordEdit)->text().toStdString();
 
-    // The family's checks in their order; the port field is read from its text afterwards.
-    const PortRange ports = m_family.portRange.value_or(PortRange{0, 0xFFFF});
-    IpSetValues checked = m_values;
-    checked.port = ports.low;
-    if (const int id = CheckIpSetValues(m_unit.modelCode, checked)) {
-        ShowMessage(id, MessageKind::Error);
-        return;
-    }
-
-    if (m_row->portEdit) {
-        auto* edit = control<QLineEdit>(m_row->portEdit);
-        std::uint16_t port = 0;
-        if (const int id = CheckPortText(edit->text().toStdString(), ports, port)) {
-            ShowMessage(id, MessageKind::Error, {static_cast<long long>(ports.low), static_cast<long long>(ports.high)});
+    // The family's checks in their order (the command's); the port field is read from its text.
+    std::optional<std::string> portText;
+    if (m_row->portEdit)
+        portText = control<QLineEdit>(m_row->portEdit)->text().toStdString();
+    if (const Refusal refused = CheckIpSetEntry(m_unit, m_values, portText)) {
+        ShowMessage(refused.message, MessageKind::Error, refused.args);
+        // Only the port check has arguments: its field gets the focus with its text selected.
+        if (m_row->portEdit && !refused.args.isEmpty()) {
+            auto* edit = control<QLineEdit>(m_row->portEdit);
             edit->setFocus();
             edit->selectAll();
-            return;
         }
-        m_values.port = port;
+        return;
     }
     accept();
 }

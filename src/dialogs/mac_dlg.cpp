@@ -1,5 +1,7 @@
 #include "mac_dlg.h"
 
+#include "address_commands.h"
+
 #include "column_text.h"
 #include "message_service.h"
 #include "text_codec.h"
@@ -97,22 +99,21 @@ void CMacDlg::onOK()
         wire[static_cast<std::size_t>(i)].assign(bytes.begin(), bytes.end());
         fields[static_cast<std::size_t>(i)] = wire[static_cast<std::size_t>(i)];
     }
-    const MacFieldsCheck check = CheckNewMacFields(fields);
-    if (check.message != 0) {
-        ShowMessage(check.message, MessageKind::Error);
+    MacOctets mac{};
+    if (const Refusal refused = CheckMacEntry(fields, mac)) {
+        ShowMessage(refused.message, MessageKind::Error, refused.args);
         // A refused octet gets the focus with its text selected; a refused address the first field.
-        auto* edit = control<QLineEdit>(kFirstOctetEdit + (check.field >= 0 ? check.field : 0));
+        auto* edit = control<QLineEdit>(kFirstOctetEdit + (refused.field >= 0 ? refused.field : 0));
         edit->setFocus();
         edit->selectAll();
         return;
     }
-    if (CheckMacInUse(check.mac, m_otherUnits) != 0 &&
-        ShowMessage(checkmsg::kMacInUseQuestion, MessageKind::Question,
-                    {QString::fromStdString(FormatMac(check.mac))}) != MessageAnswer::Yes) {
+    if (const Refusal shared = MacInUse(mac, m_otherUnits, true);
+        shared && ShowMessage(shared.message, MessageKind::Question, shared.args) != MessageAnswer::Yes) {
         control<QLineEdit>(kFirstOctetEdit)->setFocus();
         return;
     }
-    m_octets = check.mac;
+    m_octets = mac;
     accept();
 }
 

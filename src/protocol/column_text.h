@@ -17,6 +17,16 @@ using StringLookup = std::function<std::string(int id)>;
 enum class Column { Name, IpAddress, Port, Dhcp, Model, MacAddress, Firmware, State, Status };
 inline constexpr int kColumnCount = 9;
 
+// The column titles in logical column order (string numbers): 10000-10007 in their string
+// order, with the port (10008) third. The list's header and korvanectl's table show these.
+inline constexpr std::array<int, kColumnCount> kColumnTitleIds = {10000, 10001, 10008, 10002, 10003,
+                                                                  10004, 10005, 10006, 10007};
+// The title of logical column `logical`, 0 outside 0..8.
+constexpr int ColumnTitleId(int logical)
+{
+    return logical >= 0 && logical < kColumnCount ? kColumnTitleIds[static_cast<std::size_t>(logical)] : 0;
+}
+
 std::string NameText(const UnitRecord& unit);                  // wire code page -> UTF-8
 std::string IpAddressText(const UnitRecord& unit);             // 192.168.1.5
 std::string PortText(const UnitRecord& unit, const StringLookup& text);

@@ -369,7 +369,6 @@ private Q_SLOTS:
                 QCOMPARE(mark->parentWidget(), app.mainFrame()->frameStatusBar());
             }
         }
-        Runtime().sockets = MakeUdpSocket;
     }
 
     void helpAndVersion_answerWithoutADisplay_data()

@@ -37,13 +37,15 @@ const QString kSettings = QStringLiteral("Settings");
 
 // A list as the main window has it: document, view, the view's commands on a router.
 struct ListFixture {
+    CommandContext& context;
     CKorvaneDoc doc;
     CommandRouter router;
     std::unique_ptr<CKorvaneView> view;
 
-    ListFixture()
+    explicit ListFixture(CommandContext& commands)
+        : context(commands)
     {
-        view = std::make_unique<CKorvaneView>(&doc);
+        view = std::make_unique<CKorvaneView>(&doc, context);
         view->RegisterCommands(router);
         view->OnInitialUpdate();
         view->resize(1100, 400);
@@ -113,8 +115,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_messages.reset();
-        Runtime().sockets = MakeUdpSocket;
-        Runtime().clock = &SteadyClock();
+        m_context = std::make_unique<CommandContext>();
     }
 
     void sortKey_sortColumnInFrontIpNormalised_data()
@@ -150,7 +151,7 @@ private Q_SLOTS:
 
     void sort_withNameHidden_ordersIpNumerically()
     {
-        ListFixture f;
+        ListFixture f(*m_context);
         for (const auto& [ip, mac] : {std::pair{Ipv4(10, 0, 0, 10), 1}, {Ipv4(10, 0, 0, 9), 2}, {Ipv4(10, 0, 0, 100), 3},
                                       {Ipv4(9, 0, 0, 1), 4}})
             f.doc.AddUnit(MakeUnit('%', "same", ip, static_cast<std::uint8_t>(mac)));
@@ -173,7 +174,7 @@ private Q_SLOTS:
         const QStringList abc{QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie")};
         const QStringList cba{QStringLiteral("Charlie"), QStringLiteral("Bravo"), QStringLiteral("Alpha")};
         {
-            ListFixture f;
+            ListFixture f(*m_context);
             fill(f);
             f.clickHeader(0);
             QCOMPARE(f.column(0), abc);
@@ -183,7 +184,7 @@ private Q_SLOTS:
         }
         {
             // One direction flag for all columns: after one click, another header sorts descending.
-            ListFixture f;
+            ListFixture f(*m_context);
             fill(f);
             f.clickHeader(1);
             QCOMPARE(f.column(1), (QStringList{QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.2"), QStringLiteral("10.0.0.3")}));
@@ -195,7 +196,7 @@ private Q_SLOTS:
 
     void sort_selectedRowKeepsItsRecord()
     {
-        ListFixture f;
+        ListFixture f(*m_context);
         for (int i = 0; i < 6; ++i)
             f.doc.AddUnit(MakeUnit('%', "unit", Ipv4(10, 0, 0, 60 - 10 * i), static_cast<std::uint8_t>(i)));
         QTest::mouseClick(f.view->viewport(), Qt::LeftButton, {}, f.rowCentre(1)); // 10.0.0.50
@@ -210,7 +211,7 @@ private Q_SLOTS:
 
     void sort_withMacHidden_andDuplicateMacs_recordsFollowRows()
     {
-        ListFixture f;
+        ListFixture f(*m_context);
         f.doc.AddUnit(MakeUnit('%', "b", Ipv4(10, 0, 0, 2), 7));
         f.doc.AddUnit(MakeUnit('%', "a", Ipv4(10, 0, 0, 1), 7));
         f.router.execute(32787); // MAC address hidden
@@ -222,7 +223,7 @@ private Q_SLOTS:
     void hideShow_restoresStartupWidth()
     {
         ProfileStore::writeInt(kSettings, QStringLiteral("Column Width 05"), 150);
-        ListFixture f;
+        ListFixture f(*m_context);
         QCOMPARE(f.view->columnWidth(5), 150);
         f.view->setColumnWidth(5, 300);
         QCOMPARE(f.router.state(32787).check, 1);
@@ -237,7 +238,7 @@ private Q_SLOTS:
     void columnLayout_survivesRestart()
     {
         {
-            ListFixture f;
+            ListFixture f(*m_context);
             f.view->setColumnWidth(1, 210);  // IP address
             f.view->setColumnWidth(3, 77);   // DHCP, then hidden: its width is not written
             f.router.execute(32785);
@@ -246,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(ProfileStore::readInt(kSettings, QStringLiteral("Column Item 03"), -1), 0);
         QVERIFY(!ProfileStore::contains(kSettings, QStringLiteral("Column Width 03")));
         QCOMPARE(ProfileStore::readInt(kSettings, QStringLiteral("Column Item 09"), -1), 1);
-        ListFixture again;
+        ListFixture again(*m_context);
         QCOMPARE(again.view->columnWidth(1), 210);
         QVERIFY(again.view->isColumnHidden(3));
         QVERIFY(!again.view->IsColumnShown(3));
@@ -270,7 +271,7 @@ private Q_SLOTS:
         QFETCH(bool, hasItem);
         QFETCH(bool, checked);
         ProfileStore::writeString(QStringLiteral("OpenApp"), QStringLiteral("OpenApp1"), QStringLiteral("http://192.168.0.10"));
-        ListFixture f;
+        ListFixture f(*m_context);
         f.doc.AddUnit(MakeUnit(static_cast<std::uint8_t>(model), "u", Ipv4(10, 0, 0, 1), 1, static_cast<std::uint8_t>(state)));
         QVERIFY(!f.view->BuildContextMenu(f.view.get())); // no selection: no menu
         f.view->SetSelectionMark(0);
@@ -309,7 +310,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(folder.path()));
-        ListFixture f;
+        ListFixture f(*m_context);
         QList<int> opened;
         f.view->runDialog = [&opened](CKorvaneDialog& d) {
             opened << d.templateId();
@@ -350,7 +351,7 @@ private Q_SLOTS:
         QFile marker(QDir(folder.path()).filePath(QStringLiteral("kv1374.ini")));
         QVERIFY(marker.open(QIODevice::WriteOnly));
         marker.close();
-        ListFixture f;
+        ListFixture f(*m_context);
         f.doc.AddUnit(MakeUnit('$', "A", Ipv4(10, 0, 0, 1), 1));
         f.doc.AddUnit(MakeUnit('$', "B", Ipv4(10, 0, 0, 2), 2));
         f.doc.AddUnit(MakeUnit('$', "C", Ipv4(10, 0, 0, 3), 3));
@@ -383,7 +384,7 @@ private Q_SLOTS:
     void doubleClick_corvoWithoutApplication_shows61237()
     {
         AppEnvironment().toolPath(Family::Corvo).clear();
-        ListFixture f;
+        ListFixture f(*m_context);
         f.doc.AddUnit(MakeUnit('%', "Press", Ipv4(10, 0, 0, 1), 1));
         int started = 0;
         f.view->startApplication = [&started](const UnitRecord&) { ++started; };
@@ -400,7 +401,7 @@ private Q_SLOTS:
 
     void doubleClick_converterShowsTheComMenu()
     {
-        ListFixture f;
+        ListFixture f(*m_context);
         f.doc.AddUnit(MakeUnit(0x40, "Conv", Ipv4(10, 0, 0, 1), 1));
         QList<int> items;
         QPoint where;
@@ -442,7 +443,7 @@ private Q_SLOTS:
         QFETCH(bool, ipSet);
         QFETCH(bool, firmware);
         QFETCH(bool, settingsFile);
-        ListFixture f;
+        ListFixture f(*m_context);
         UnitRecord u = MakeUnit(static_cast<std::uint8_t>(model), "u", Ipv4(10, 0, 0, 1), 1);
         u.firmwareVersion = {static_cast<std::uint8_t>(fw0), static_cast<std::uint8_t>(fw1)};
         f.doc.AddUnit(u);
@@ -472,7 +473,7 @@ private Q_SLOTS:
         QFETCH(int, command);
         ProfileStore::writeString(QStringLiteral("OpenApp"), QStringLiteral("OpenApp1"), QStringLiteral("http://192.168.0.10"));
         AppEnvironment().toolPath(Family::Corvo) = QStringLiteral("/opt/scriva/scriva");
-        ListFixture f;
+        ListFixture f(*m_context);
         f.doc.AddUnit(MakeUnit('%', "Press", Ipv4(10, 0, 0, 1), 1));
         f.view->SetSelectionMark(0);
         if (command) {
@@ -488,7 +489,7 @@ private Q_SLOTS:
     void recentEntry_emptyOneIsDisabled()
     {
         ProfileStore::writeString(QStringLiteral("OpenApp"), QStringLiteral("OpenApp2"), QStringLiteral("/opt/tool"));
-        ListFixture f;
+        ListFixture f(*m_context);
         QVERIFY(!f.router.state(32809).enabled);
         QVERIFY(f.router.state(32810).enabled);
         QVERIFY(!f.router.execute(32809));
@@ -507,7 +508,7 @@ private Q_SLOTS:
             fleet.units.push_back(u);
         }
         startLan(fleet);
-        ListFixture f;
+        ListFixture f(*m_context);
         QVERIFY(f.router.execute(32779));
         QCOMPARE(f.doc.GetUnitCount(), 3);
         f.clickHeader(0); // ascending: the next click would sort descending
@@ -531,7 +532,7 @@ private Q_SLOTS:
 
     void clearList_emptiesRowsAndRecords()
     {
-        ListFixture f;
+        ListFixture f(*m_context);
         f.doc.AddUnit(MakeUnit('%', "a", Ipv4(10, 0, 0, 1), 1));
         f.view->SetSelectionMark(0);
         QVERIFY(f.router.execute(32776));
@@ -566,7 +567,7 @@ private Q_SLOTS:
         QTemporaryDir folder; // no marker file here
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(folder.path()));
-        ListFixture f;
+        ListFixture f(*m_context);
         f.doc.AddUnit(MakeUnit('%', "stale", Ipv4(10, 0, 0, 1), 99));
         QList<int> progress;
         f.view->showProgress = [&progress](int p) { progress << p; };
@@ -581,7 +582,7 @@ private Q_SLOTS:
         QCOMPARE(sent[0].address, 0xFFFFFFFFu);
         QCOMPARE(sent[0].port, std::uint16_t(9090));
         QCOMPARE(sent[0].datagram, (std::vector<std::uint8_t>{0x88, 0x40, 0x00}));
-        QCOMPARE(CurrentTargetAddress(), 0xFFFFFFFFu);
+        QCOMPARE(f.context.targetAddress, 0xFFFFFFFFu);
         QVERIFY(progress.size() >= 2);
         QCOMPARE(progress.first(), 0);
         QCOMPARE(progress.last(), -1);
@@ -602,14 +603,14 @@ private Q_SLOTS:
         const auto lan = startLan(fleet);
         ProfileStore::write(keys::kUseCheckFlag, 1);
         ProfileStore::write(keys::kSearchAddress, static_cast<int>(Ipv4(192, 168, 1, 20)));
-        ListFixture f;
+        ListFixture f(*m_context);
         QVERIFY(f.router.execute(32779));
         QCOMPARE(f.column(1), QStringList{QStringLiteral("192.168.1.20")});
         const std::vector<sim::SentDatagram> sent = lan->sent();
         QCOMPARE(sent.size(), std::size_t(1));
         QCOMPARE(sent[0].address, Ipv4(192, 168, 1, 20));
         QCOMPARE(sent[0].datagram, (std::vector<std::uint8_t>{0x88, 0x40, 0x01}));
-        QCOMPARE(CurrentTargetAddress(), Ipv4(192, 168, 1, 20));
+        QCOMPARE(f.context.targetAddress, Ipv4(192, 168, 1, 20));
     }
 
     // Answers the socket's buffer could not hold are units missing from the list: the search
@@ -626,7 +627,7 @@ private Q_SLOTS:
         sim::SimulatedLanFaults faults;
         faults.droppedDatagrams = 37;
         lan->setFaults(faults);
-        ListFixture f;
+        ListFixture f(*m_context);
         QStringList statusTexts;
         f.view->showStatusText = [&statusTexts](const QString& text) { statusTexts << text; };
 
@@ -647,7 +648,7 @@ private Q_SLOTS:
         sim::SimulatedLanFaults faults;
         faults.sendError = ENETUNREACH;
         lan->setFaults(faults);
-        ListFixture f;
+        ListFixture f(*m_context);
         QVERIFY(f.router.execute(32779));
         QCOMPARE(m_messages->ids(), QList<int>{20305});
         QVERIFY(m_messages->shown.at(0).text.contains(QString::fromLocal8Bit(std::strerror(ENETUNREACH))));
@@ -656,7 +657,7 @@ private Q_SLOTS:
     void search_noAnswersDropped_saysNothing()
     {
         startLan(sim::SimFleet{});
-        ListFixture f;
+        ListFixture f(*m_context);
         QStringList statusTexts;
         f.view->showStatusText = [&statusTexts](const QString& text) { statusTexts << text; };
         QVERIFY(f.router.execute(32779));
@@ -694,7 +695,7 @@ private Q_SLOTS:
             fleet.units.push_back(u);
         }
         startLan(fleet);
-        ListFixture f;
+        ListFixture f(*m_context);
         const std::uint32_t start = m_clock.tickCount();
         QVERIFY(f.router.execute(32779));
         QCOMPARE(static_cast<int>(m_clock.tickCount() - start), endMs);
@@ -708,14 +709,16 @@ private:
     std::shared_ptr<sim::SimulatedLan> startLan(sim::SimFleet fleet)
     {
         auto lan = std::make_shared<sim::SimulatedLan>(std::move(fleet), m_clock);
-        Runtime().sockets = sim::SimulatedSocketFactory(lan);
-        Runtime().clock = &m_clock;
+        m_context->sockets = sim::SimulatedSocketFactory(lan);
+        m_context->clock = &m_clock;
         return lan;
     }
 
     std::unique_ptr<TempProfile> m_profile;
     std::unique_ptr<MessageRecorder> m_messages;
     VirtualClock m_clock;
+    // What the list's commands run on; a fresh one for every test.
+    std::unique_ptr<CommandContext> m_context = std::make_unique<CommandContext>();
 };
 
 QTEST_MAIN(UnitListTest)

@@ -78,12 +78,12 @@ private Q_SLOTS:
         QVERIFY(QDir::setCurrent(dir.path()));
         ProfileStore::write(keys::kUseCheckFlag, 1);
         ProfileStore::write(keys::kSearchAddress, static_cast<int>(test::Ipv4(127, 0, 77, 1)));
-        Runtime().sockets = MakeUdpSocket;
+        CommandContext context;
 
         CKorvaneDoc doc;
         CommandRouter router;
         {
-            CKorvaneView view(&doc);
+            CKorvaneView view(&doc, context);
             view.RegisterCommands(router);
             view.OnInitialUpdate();
             view.show();
@@ -99,7 +99,7 @@ private Q_SLOTS:
         macs.sort();
         QCOMPARE(macs, (QStringList{QStringLiteral("02:4B:56:00:02:01"), QStringLiteral("02:4B:56:00:02:02"),
                                     QStringLiteral("02:4B:56:00:02:04")}));
-        QCOMPARE(CurrentTargetAddress(), test::Ipv4(127, 0, 77, 1));
+        QCOMPARE(context.targetAddress, test::Ipv4(127, 0, 77, 1));
         QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.shown.value(0).text));
         ResourcePacks::releaseLibrary();
     }

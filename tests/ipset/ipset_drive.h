@@ -84,14 +84,14 @@ public:
 };
 
 // A search (directed when address is not the broadcast address), as the unit list would run it.
-inline std::vector<UnitRecord> Search(std::uint32_t address)
+inline std::vector<UnitRecord> Search(CommandContext& context, std::uint32_t address)
 {
     std::vector<UnitRecord> found;
-    const auto link = MakeUnitLink();
+    const auto link = MakeUnitLink(context);
     const auto request = SearchRequest(address != 0xFFFFFFFFu);
     if (!link->SendTo(address, kUnitPort, request))
         return found;
-    WaitReply(*link, cmd::kSearch, [&found](std::span<const std::uint8_t> reply) {
+    WaitReply(context, *link, cmd::kSearch, [&found](std::span<const std::uint8_t> reply) {
         found.push_back(DecodeSearchReply(reply));
     });
     return found;

@@ -46,6 +46,8 @@ class TestIpSetCommand : public QObject {
     // The LAN's and the waits' time: the windows and time-outs pass without a real wait.
     VirtualClock clock;
     std::shared_ptr<sim::SimulatedLan> lan;
+    // What the commands run on: the test's own, rebuilt by every startLan.
+    CommandContext context;
 
     // A LAN of the unit under test and a neighbour that must stay as it is.
     void startLan(std::vector<sim::SimUnit> units)
@@ -53,13 +55,13 @@ class TestIpSetCommand : public QObject {
         sim::SimFleet fleet;
         fleet.units = std::move(units);
         lan = std::make_shared<sim::SimulatedLan>(fleet, clock);
-        Runtime().sockets = sim::SimulatedSocketFactory(lan);
-        Runtime().clock = &clock;
-        SetCurrentTargetAddress(0xFFFFFFFFu);
+        context = CommandContext{};
+        context.sockets = sim::SimulatedSocketFactory(lan);
+        context.clock = &clock;
     }
     UnitRecord listed(const sim::SimUnit& unit)
     {
-        const auto found = test::FindByMac(test::Search(0xFFFFFFFFu), unit.mac);
+        const auto found = test::FindByMac(test::Search(context, 0xFFFFFFFFu), unit.mac);
         return found.value_or(UnitRecord{});
     }
 
@@ -69,11 +71,6 @@ private Q_SLOTS:
         QVERIFY(fx.loadJapanese());
     }
     void init() { fx.messages.clear(); }
-    void cleanupTestCase()
-    {
-        Runtime().sockets = MakeUdpSocket;
-        Runtime().clock = &SteadyClock();
-    }
 
     void IpSetting_EveryFamily_UnitTakesTheNewAddress_data();
     void IpSetting_EveryFamily_UnitTakesTheNewAddress();
@@ -122,7 +119,7 @@ void TestIpSetCommand::IpSetting_EveryFamily_UnitTakesTheNewAddress()
     entry.name = QStringLiteral("Moved");
     entry.dhcp = false;
     test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
-    OnIpAddressSetting(&selected, nullptr);
+    OnIpAddressSetting(context, &selected, nullptr);
 
     QCOMPARE(fx.messages.ids(), QList<int>{10109});
     QCOMPARE(fx.messages.shown.first().kind, MessageKind::Information);
@@ -144,7 +141,7 @@ void TestIpSetCommand::IpSetting_DataLoggerWithDhcp_KeepsItsAddressAndTurnsDhcpO
     test::IpEntry entry;
     entry.dhcp = true;
     test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
-    OnIpAddressSetting(&selected, nullptr);
+    OnIpAddressSetting(context, &selected, nullptr);
 
     QCOMPARE(fx.messages.ids(), QList<int>{10109});
     // The request ends at the DHCP byte: 88 41 00, MAC, 05 admin, 03 qvz, 01.
@@ -199,7 +196,7 @@ void TestIpSetCommand::IpSetting_UnitAnswer_ShowsItsMessage()
     entry.mask = Ip(255, 255, 255, 0);
     entry.gateway = Ip(192, 168, 5, 1);
     test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
-    OnIpAddressSetting(&selected, nullptr);
+    OnIpAddressSetting(context, &selected, nullptr);
 
     QCOMPARE(fx.messages.ids(), messages);
     if (messages.first() == 10119)
@@ -221,14 +218,14 @@ void TestIpSetCommand::IpSetting_ChangedPasswordInTheProfile_IsSent()
     entry.gateway = Ip(192, 168, 0, 1);
     test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
 
-    OnIpAddressSetting(&selected, nullptr);  // the factory password
+    OnIpAddressSetting(context, &selected, nullptr);  // the factory password
     QCOMPARE(fx.messages.ids(), QList<int>{10111});
 
     fx.messages.clear();
     const QString section = QLatin1String(kAccessSection);
     const QString key = QLatin1String(AccessTextKey(AccessText::CorvoBream));
     ProfileStore::writeString(section, key, QString::fromStdString(changed));
-    OnIpAddressSetting(&selected, nullptr);
+    OnIpAddressSetting(context, &selected, nullptr);
     ProfileStore::writeString(section, key, QString::fromUtf8(DefaultAccessText(AccessText::CorvoBream).data()));
     QCOMPARE(fx.messages.ids(), QList<int>{10109});
     QCOMPARE(listed(unit).ipAddress, entry.ip);
@@ -242,7 +239,7 @@ void TestIpSetCommand::IpSetting_NoSelection_AsksForAUnitAndSendsNothing()
         dialogShown = true;
         return int(QDialog::Accepted);
     });
-    OnIpAddressSetting(nullptr, nullptr);
+    OnIpAddressSetting(context, nullptr, nullptr);
     QCOMPARE(fx.messages.ids(), QList<int>{10103});
     QVERIFY(!dialogShown);
     QVERIFY(lan->sent().empty());
@@ -260,7 +257,7 @@ void TestIpSetCommand::IpSetting_Cancelled_SendsNothing()
     entry.gateway = Ip(10, 0, 0, 1);
     entry.button = 2;
     test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
-    OnIpAddressSetting(&selected, nullptr);
+    OnIpAddressSetting(context, &selected, nullptr);
     QVERIFY(fx.messages.shown.isEmpty());
     QVERIFY(lan->sent().empty());
 }
@@ -278,7 +275,7 @@ void TestIpSetCommand::IpSetting_SendRefusedBySystem_SaysWhyAndWaitsForNothing()
     entry.mask = Ip(255, 0, 0, 0);
     entry.gateway = Ip(10, 0, 0, 1);
     test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
-    OnIpAddressSetting(&selected, nullptr);
+    OnIpAddressSetting(context, &selected, nullptr);
     lan->setFaults({});
 
     // The engineer learns that the change never left the PC, and why; no time-out follows.
@@ -304,13 +301,13 @@ void TestIpSetCommand::IpSetting_WithoutLanguageLibrary_CorvoCannotOpenAndNothin
         ++dialogsRun;
         return test::FillIpDialog(d, entry);
     });
-    OnIpAddressSetting(&corvoRecord, nullptr);
+    OnIpAddressSetting(context, &corvoRecord, nullptr);
     QCOMPARE(dialogsRun, 0);
     QVERIFY(fx.messages.shown.isEmpty());
     QVERIFY(lan->sent().empty());
 
     // The built-in set has every other IP-setting dialog.
-    OnIpAddressSetting(&zmRecord, nullptr);
+    OnIpAddressSetting(context, &zmRecord, nullptr);
     QCOMPARE(dialogsRun, 1);
     QCOMPARE(fx.messages.ids(), QList<int>{10109});
     QVERIFY(fx.loadJapanese());
@@ -349,7 +346,7 @@ void TestIpSetCommand::IpSetting_NameLeftAlone_UnitKeepsItsNameBytes()
     entry.mask = Ip(255, 255, 255, 0);
     entry.gateway = Ip(192, 168, 0, 1);
     test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
-    OnIpAddressSetting(&selected, nullptr);
+    OnIpAddressSetting(context, &selected, nullptr);
     SetWireCodePage({});
 
     QCOMPARE(fx.messages.ids(), QList<int>{10109});
@@ -384,7 +381,7 @@ void TestIpSetCommand::IpSetting_NameEdited_SendsTheTypedTextEncoded()
         test::ClickButton(d.control<QAbstractButton>(1));
         return d.result();
     });
-    OnIpAddressSetting(&selected, nullptr);
+    OnIpAddressSetting(context, &selected, nullptr);
     SetWireCodePage({});
 
     QCOMPARE(fx.messages.ids(), QList<int>{10109});
@@ -414,7 +411,7 @@ void TestIpSetCommand::MacSetting_UnitTakesTheNewAddress()
         test::ClickButton(d.control<QAbstractButton>(1));
         return d.result();
     });
-    OnMacAddressSetting(&selected, {}, nullptr);
+    OnMacAddressSetting(context, &selected, {}, nullptr);
 
     QCOMPARE(fx.messages.ids(), QList<int>{10122});
     QCOMPARE(fx.messages.shown.first().kind, MessageKind::Information);
@@ -426,8 +423,8 @@ void TestIpSetCommand::MacSetting_UnitTakesTheNewAddress()
     QVERIFY(std::equal(unit.mac.begin(), unit.mac.end(), req.begin() + 3));
     QVERIFY(std::equal(next.begin(), next.end(), req.begin() + 19));
 
-    QVERIFY(!test::FindByMac(test::Search(0xFFFFFFFFu), unit.mac));
-    QVERIFY(test::FindByMac(test::Search(0xFFFFFFFFu), next));
+    QVERIFY(!test::FindByMac(test::Search(context, 0xFFFFFFFFu), unit.mac));
+    QVERIFY(test::FindByMac(test::Search(context, 0xFFFFFFFFu), next));
 }
 
 void TestIpSetCommand::MacSetting_AnotherListedUnitsAddress_AskedNoSendsNothing()
@@ -446,17 +443,17 @@ void TestIpSetCommand::MacSetting_AnotherListedUnitsAddress_AskedNoSendsNothing(
         return d.result();  // still open after No: the run ends as cancelled
     });
     fx.messages.answers = {MessageAnswer::No};
-    OnMacAddressSetting(&selected, {neighbour.mac}, nullptr);
+    OnMacAddressSetting(context, &selected, {neighbour.mac}, nullptr);
 
     QCOMPARE(fx.messages.ids(), QList<int>{10163});
     QVERIFY(lan->sent().empty());
-    QVERIFY(test::FindByMac(test::Search(0xFFFFFFFFu), unit.mac));
+    QVERIFY(test::FindByMac(test::Search(context, 0xFFFFFFFFu), unit.mac));
 }
 
 void TestIpSetCommand::MacSetting_NoSelection_IsSilent()
 {
     startLan({SimUnitOf(model::kSkein, 71, "L")});
-    OnMacAddressSetting(nullptr, {}, nullptr);
+    OnMacAddressSetting(context, nullptr, {}, nullptr);
     QVERIFY(fx.messages.shown.isEmpty());
     QVERIFY(lan->sent().empty());
 }

@@ -45,6 +45,8 @@ class TestIpSetStray : public QObject {
     test::FastClock clock{10};
     QTemporaryDir dir;
     test::UnitsimProcess unitsim;
+    // What the commands run on: real UDP, on the fast clock.
+    CommandContext context;
 
     // Runs `command` with the stray datagram sent once the wait has begun.
     void runWithStray(const std::function<void()>& command, const QByteArray& stray, const char* from)
@@ -52,12 +54,12 @@ class TestIpSetStray : public QObject {
         QUdpSocket strayer;
         QVERIFY(strayer.bind(QHostAddress(QLatin1String(from)), 0));
         bool sent = false;
-        Runtime().idle = [&] {
+        context.idle = [&] {
             if (!sent)
                 sent = strayer.writeDatagram(stray, QHostAddress(QLatin1String(kPcAddress)), kUnitPort) == stray.size();
         };
         command();
-        Runtime().idle = nullptr;
+        context.idle = nullptr;
         QVERIFY(sent);
     }
 
@@ -65,8 +67,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(fx.loadJapanese());
-        Runtime().sockets = MakeUdpSocket;
-        Runtime().clock = &clock;
+        context.sockets = MakeUdpSocket;
+        context.clock = &clock;
         ProfileStore::write(keys::kOwnIpCheck, 0);
         ProfileStore::write(keys::kOwnIp, QLatin1String(kPcAddress));
         sim::SimFleet fleet;
@@ -77,7 +79,6 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         unitsim.stop();
-        Runtime().clock = &SteadyClock();
     }
     void init() { fx.messages.clear(); }
 
@@ -96,17 +97,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, stray);
         QFETCH(QString, from);
         QFETCH(int, message);
-        const auto found = test::Search(Ip(127, 0, 90, 61));
+        const auto found = test::Search(context, Ip(127, 0, 90, 61));
         QCOMPARE(found.size(), std::size_t{1});
         const UnitRecord unit = found.front();
-        SetCurrentTargetAddress(Ip(127, 0, 90, 61));
+        context.targetAddress = Ip(127, 0, 90, 61);
         test::IpEntry entry;
         entry.ip = Ip(192, 168, 0, 71);
         entry.mask = Ip(255, 255, 255, 0);
         entry.gateway = Ip(192, 168, 0, 1);
         test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
         fx.messages.clear();
-        runWithStray([&] { OnIpAddressSetting(&unit, nullptr); }, stray, from.toLatin1().constData());
+        runWithStray([&] { OnIpAddressSetting(context, &unit, nullptr); }, stray, from.toLatin1().constData());
         QCOMPARE(fx.messages.ids(), QList<int>{message});
     }
 
@@ -124,10 +125,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, stray);
         QFETCH(QString, from);
         QFETCH(int, message);
-        const auto found = test::Search(Ip(127, 0, 90, 61));
+        const auto found = test::Search(context, Ip(127, 0, 90, 61));
         QCOMPARE(found.size(), std::size_t{1});
         const UnitRecord unit = found.front();
-        SetCurrentTargetAddress(Ip(127, 0, 90, 61));
+        context.targetAddress = Ip(127, 0, 90, 61);
         test::DialogScript script([&](CKorvaneDialog& d) {
             d.prepare();
             d.show();
@@ -137,7 +138,7 @@ private Q_SLOTS:
             return d.result();
         });
         fx.messages.clear();
-        runWithStray([&] { OnMacAddressSetting(&unit, {}, nullptr); }, stray, from.toLatin1().constData());
+        runWithStray([&] { OnMacAddressSetting(context, &unit, {}, nullptr); }, stray, from.toLatin1().constData());
         QCOMPARE(fx.messages.ids(), QList<int>{message});
     }
 };

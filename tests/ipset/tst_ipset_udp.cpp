@@ -51,6 +51,8 @@ class TestIpSetUdp : public QObject {
     test::FastClock clock{10};
     QTemporaryDir dir;
     test::UnitsimProcess unitsim;
+    // What the commands run on: real UDP, on the fast clock.
+    CommandContext context;
 
     // One unit per row of the tests below.
     static sim::SimFleet Fleet()
@@ -77,7 +79,7 @@ class TestIpSetUdp : public QObject {
 
     UnitRecord listed(int n)
     {
-        const auto found = test::Search(UnitAddress(n));
+        const auto found = test::Search(context, UnitAddress(n));
         return found.size() == 1 ? found.front() : UnitRecord{};
     }
 
@@ -85,15 +87,14 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(fx.loadJapanese());
-        Runtime().sockets = MakeUdpSocket;
-        Runtime().clock = &clock;
+        context.sockets = MakeUdpSocket;
+        context.clock = &clock;
         const QString failure = unitsim.start(Fleet(), dir.path());
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
     void cleanupTestCase()
     {
         unitsim.stop();
-        Runtime().clock = &SteadyClock();
     }
     void init() { fx.messages.clear(); }
 
@@ -122,7 +123,7 @@ void TestIpSetUdp::IpSetting_SeveralFamilies_SearchShowsTheNewAddress()
     QFETCH(QString, expectedName);
     const UnitRecord before = listed(unit);
     QCOMPARE(before.ipAddress, Ip(192, 168, 0, unit));
-    SetCurrentTargetAddress(UnitAddress(unit));  // as a search at the unit's address leaves it
+    context.targetAddress = UnitAddress(unit);  // as a search at the unit's address leaves it
 
     test::IpEntry entry;
     entry.ip = newIp;
@@ -131,7 +132,7 @@ void TestIpSetUdp::IpSetting_SeveralFamilies_SearchShowsTheNewAddress()
     entry.name = QStringLiteral("Renamed");
     entry.dhcp = false;
     test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
-    OnIpAddressSetting(&before, nullptr);
+    OnIpAddressSetting(context, &before, nullptr);
 
     QCOMPARE(fx.messages.ids(), QList<int>{10109});
     const UnitRecord after = listed(unit);
@@ -160,13 +161,13 @@ void TestIpSetUdp::IpSetting_UnitAnswer_ShowsItsMessage()
     QFETCH(bool, applied);
     const UnitRecord before = listed(unit);
     QCOMPARE(before.ipAddress, Ip(192, 168, 0, unit));
-    SetCurrentTargetAddress(UnitAddress(unit));
+    context.targetAddress = UnitAddress(unit);
     test::IpEntry entry;
     entry.ip = Ip(192, 168, 9, unit);
     entry.mask = Ip(255, 255, 255, 0);
     entry.gateway = Ip(192, 168, 9, 1);
     test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
-    OnIpAddressSetting(&before, nullptr);
+    OnIpAddressSetting(context, &before, nullptr);
 
     QCOMPARE(fx.messages.ids(), QList<int>{message});
     QCOMPARE(listed(unit).ipAddress, applied ? entry.ip : before.ipAddress);

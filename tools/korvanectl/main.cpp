@@ -15,6 +15,8 @@
 #include "udp_socket.h"
 #include "unit_access.h"
 #include "unit_command.h"
+#include "unit_search.h"
+#include "address_commands.h"
 #include "unit_link.h"
 #include "unit_protocol.h"
 #include "wire_code_page.h"
@@ -111,21 +113,6 @@ public:
     bool failed = false;
 };
 
-// Sends one request. A failed socket set-up the link has reported already; a failed send says
-// why here, since a script that only sees exit code 1 cannot tell a cable from a firewall.
-bool SendRequestOrExplain(UnitLink& link, std::uint32_t to, std::span<const std::uint8_t> request)
-{
-    if (link.SendTo(to, kUnitPort, request))
-        return true;
-    if (link.IsOpen()) {
-        const int error = link.lastSendError();
-        std::fprintf(stderr, "korvanectl: sending to %u.%u.%u.%u port %u failed: %s\n", to >> 24, (to >> 16) & 0xFFu,
-                     (to >> 8) & 0xFFu, to & 0xFFu, static_cast<unsigned>(kUnitPort),
-                     error != 0 ? std::strerror(error) : "the datagram was not sent");
-    }
-    return false;
-}
-
 struct Options {
     std::optional<int> language;
     std::optional<std::uint32_t> target;
@@ -175,58 +162,54 @@ std::optional<MacOctets> ParseMacOption(const std::string& text)
     return mac;
 }
 
-// One search as the program runs it; the listed units in list order.
-struct Search {
-    std::optional<std::uint32_t> target;
-    StderrReporter reporter;
-    std::uint64_t lost = 0;  // answers the socket's buffer could not hold during the last run
-
-    LinkSettings settings() const
+// The program's command context with korvanectl's ways of saying things: the link's failures,
+// a refused send and the unit's answer are printed, not shown in boxes; --target directs the
+// search (and so the later command) as the program's search address would.
+class CtlContext {
+public:
+    explicit CtlContext(std::optional<std::uint32_t> target)
     {
-        LinkSettings s = ReadLinkSettings();
-        // A directed search to --target is the program's search with the search address set.
-        if (target) {
-            s.useCheckFlag = 1;
-            s.searchAddress = *target;
-        }
-        return s;
-    }
-
-    std::unique_ptr<UnitLink> link()
-    {
-        return std::make_unique<UnitLink>(MakeUdpSocket, [this] { return settings(); }, reporter);
-    }
-
-    // The address later commands go to (the program's currentTargetAddress).
-    std::uint32_t destination() const
-    {
-        const LinkSettings s = settings();
-        return s.useCheckFlag != 0 ? s.searchAddress : 0xFFFFFFFFu;
-    }
-
-    bool run(std::vector<UnitRecord>& listed)
-    {
-        const LinkSettings s = settings();
-        const auto request = SearchRequest(s.useCheckFlag != 0);
-        auto searchLink = link();
-        if (!SendRequestOrExplain(*searchLink, destination(), request))
-            return false;
-        std::set<std::string> macs;
-        WaitHooks hooks;
-        hooks.onReply = [&](std::span<const std::uint8_t> datagram) {
-            const UnitRecord unit = DecodeSearchReply(datagram);
-            if (!IsModelShown(unit.modelCode))
-                return;
-            if (!macs.insert(FormatMac(unit.macAddress)).second)
-                return;
-            listed.push_back(unit);
+        context.reporter = &reporter;
+        context.linkSettings = [target] {
+            LinkSettings s = ReadLinkSettings();
+            if (target) {
+                s.useCheckFlag = 1;
+                s.searchAddress = *target;
+            }
+            return s;
         };
-        WaitReplyLoop(*searchLink, cmd::kSearch, SteadyClock(), hooks);
-        lost = searchLink->DroppedDatagrams();
-        if (lost > 0)
-            PrintLine(stderr, FormatString(kLostAnswersMessage, {static_cast<long long>(lost)}));
-        return !reporter.failed;
+        // A script that only sees exit code 1 cannot tell a cable from a firewall: say why.
+        context.sendFailed = [](std::uint32_t to, int error) {
+            std::fprintf(stderr, "korvanectl: sending to %u.%u.%u.%u port %u failed: %s\n", to >> 24,
+                         (to >> 16) & 0xFFu, (to >> 8) & 0xFFu, to & 0xFFu, static_cast<unsigned>(kUnitPort),
+                         error != 0 ? std::strerror(error) : "the datagram was not sent");
+        };
+        // The unit's answer as the program words it.
+        context.showResult = [](std::uint8_t command, int result) {
+            const ResultMessage message = ResultMessageFor(command, result);
+            if (message.stringId == 0)
+                return;
+            const QString text = message.formatWithCode
+                ? FormatString(message.stringId, {static_cast<long long>(result)})
+                : FormatString(message.stringId);
+            PrintLine(result == result::kSuccess ? stdout : stderr, text);
+        };
     }
+    CtlContext(const CtlContext&) = delete;
+    CtlContext& operator=(const CtlContext&) = delete;
+
+    // The program's search; false when the socket failed (said already). The lost-answer count
+    // goes to stderr.
+    bool search(SearchOutcome& outcome)
+    {
+        outcome = RunUnitSearch(context);
+        if (outcome.lost > 0)
+            PrintLine(stderr, FormatString(kLostAnswersMessage, {static_cast<long long>(outcome.lost)}));
+        return outcome.sent && !reporter.failed;
+    }
+
+    StderrReporter reporter;
+    CommandContext context;
 };
 
 UnitRow RowOf(const UnitRecord& unit, const StringLookup& strings)
@@ -271,14 +254,14 @@ int RunSearchCommand(const Options& o)
     if (format != "table" && format != "json" && format != "csv")
         return Usage("--format takes table, json or csv");
 
-    Search search{o.target, {}};
-    std::vector<UnitRecord> listed;
-    if (!search.run(listed))
+    CtlContext ctl(o.target);
+    SearchOutcome search;
+    if (!ctl.search(search))
         return kExitSocket;
 
     const StringLookup strings = PackStrings();
     std::vector<UnitRow> rows;
-    for (const UnitRecord& unit : listed)
+    for (const UnitRecord& unit : search.listed)
         rows.push_back(RowOf(unit, strings));
 
     std::string out;
@@ -287,11 +270,10 @@ int RunSearchCommand(const Options& o)
     } else if (format == "csv") {
         out = korvanectl::FormatCsv(rows);
     } else {
-        // The list's column titles: 10000-10007 in their string order, 10008 the port.
-        static constexpr int kTitleIds[] = {10000, 10001, 10008, 10002, 10003, 10004, 10005, 10006, 10007};
+        // The list's column titles.
         std::array<std::string, korvanectl::kColumnCount> headers;
         for (std::size_t c = 0; c < headers.size(); ++c) {
-            headers[c] = strings(kTitleIds[c]);
+            headers[c] = strings(kColumnTitleIds[c]);
             if (headers[c].empty())
                 headers[c] = korvanectl::kColumnKeys[c];
         }
@@ -301,31 +283,28 @@ int RunSearchCommand(const Options& o)
     return search.lost > 0 ? kExitAnswersLost : kExitOk;
 }
 
-// Prints the unit's answer as the program words it; the exit code that goes with it.
-int ReportResult(std::uint8_t command, int result)
+// The exit code of a unit command's result (-1: the request was not sent; the answer itself
+// was printed by the context).
+int ExitCodeOf(int result)
 {
-    const ResultMessage message = ResultMessageFor(command, result);
-    if (message.stringId != 0) {
-        const QString text = message.formatWithCode ? FormatString(message.stringId, {static_cast<long long>(result)})
-                                                    : FormatString(message.stringId);
-        PrintLine(result == result::kSuccess ? stdout : stderr, text);
-    }
+    if (result < 0)
+        return kExitSocket;
     return result == result::kSuccess ? kExitOk : kExitUnitError;
 }
 
 // Searches and finds the listed unit with the MAC address of --mac; `listedOut`, when given,
 // receives every listed unit.
-int FindUnit(const Options& o, Search& search, UnitRecord& unit, std::vector<UnitRecord>* listedOut = nullptr)
+int FindUnit(const Options& o, CtlContext& ctl, UnitRecord& unit, std::vector<UnitRecord>* listedOut = nullptr)
 {
     const auto mac = ParseMacOption(o.values.count("mac") ? o.values.at("mac") : std::string());
     if (!mac)
         return Usage("--mac takes a MAC address like 02:4B:56:00:00:01");
-    std::vector<UnitRecord> listed;
-    if (!search.run(listed))
+    SearchOutcome search;
+    if (!ctl.search(search))
         return kExitSocket;
     if (listedOut)
-        *listedOut = listed;
-    for (const UnitRecord& candidate : listed) {
+        *listedOut = search.listed;
+    for (const UnitRecord& candidate : search.listed) {
         if (candidate.macAddress == *mac) {
             unit = candidate;
             return kExitOk;
@@ -428,33 +407,33 @@ int RunIpSet(const Options& o)
     if (o.values.count("gateway") && !ParseDotted(o.values.at("gateway"), gateway))
         return Usage("--gateway takes a dotted IPv4 address");
 
-    Search search{o.target, {}};
+    CtlContext ctl(o.target);
     UnitRecord unit;
-    if (const int rc = FindUnit(o, search, unit); rc != kExitOk)
+    if (const int rc = FindUnit(o, ctl, unit); rc != kExitOk)
         return rc;
 
-    if (!IsIpSetEnabled(unit))
+    // What the family's dialog would let the user change, and the values it would open with.
+    const IpSetEditable editable = IpSetEditableFor(unit);
+    if (!editable.available)
         return Usage("the IP setting is not available for this unit's model or firmware");
-    const IpSetFamilyInfo family = IpSetFamilyFor(unit.modelCode);
-    if (family.lockedWhileStatusLow2 && unit.statusLow == 2)
+    if (editable.locked)
         return Usage("the unit does not accept an IP setting in its present state (status low byte 2)");
 
-    IpSetValues values = InitialIpSetValues(unit, ProfileAccessTexts());
-    const bool logger = family.secondText == SecondTextSource::Entered;
+    IpSetValues values = IpSetInitialValues(unit);
 
     if (o.values.count("name")) {
-        if (logger)
+        if (!editable.nameField)
             return Usage("--name: a data logger's dialog has no name field (use --user/--password)");
-        if (family.nameReadOnly)
+        if (!editable.name)
             return Usage("--name: this family's dialog does not let the name be changed");
         const std::string& name = o.values.at("name");
-        if (static_cast<int>(QString::fromStdString(name).size()) > family.nameLimit)
+        if (static_cast<int>(QString::fromStdString(name).size()) > editable.nameLimit)
             return Usage("--name is longer than the family's dialog allows");
         values.firstText = name;
         values.nameEdited = true;
     }
     if (o.values.count("user") || password) {
-        if (!logger)
+        if (!editable.userAndPassword)
             return Usage("--user/--password-file: only data loggers (Skein, Quill, Ferro1) take a user and password");
         if (o.values.count("user"))
             values.firstText = o.values.at("user");
@@ -462,10 +441,10 @@ int RunIpSet(const Options& o)
             values.secondText = *password;
     }
     if (o.flags.count("dhcp")) {
-        if (!family.hasDhcpChoice)
+        if (!editable.dhcpChoice)
             return Usage("--dhcp: this family's dialog has no automatic address choice");
         // Units that cannot be switched to DHCP: their dialog disables the automatic choice.
-        if (!CanChooseDhcp(unit))
+        if (!editable.dhcp)
             return Usage("--dhcp: this unit cannot be switched to an automatic address");
         values.dhcp = true;
     } else if (manual) {
@@ -478,31 +457,19 @@ int RunIpSet(const Options& o)
     if (o.values.count("gateway"))
         values.gateway = gateway;
 
+    // The port field holds the unit's port unless --port gives another.
+    std::optional<std::string> portText;
     if (o.values.count("port")) {
-        if (!family.portRange)
+        if (!editable.port)
             return Usage("--port: only touch panels (VXQ8, VXSA, VXSB) take a listening port");
-        std::uint16_t port = 0;
-        if (const int id = CheckPortText(o.values.at("port"), *family.portRange, port); id != 0)
-            return Refuse(id, {static_cast<long long>(family.portRange->low),
-                               static_cast<long long>(family.portRange->high)});
-        values.port = port;
+        portText = o.values.at("port");
+    } else if (editable.port) {
+        portText = std::to_string(values.port);
     }
-    if (const int id = CheckIpSetValues(unit.modelCode, values); id != 0) {
-        if (id == checkmsg::kOutOfRange && family.portRange)
-            return Refuse(id, {static_cast<long long>(family.portRange->low),
-                               static_cast<long long>(family.portRange->high)});
-        return Refuse(id);
-    }
+    if (const Refusal refused = CheckIpSetEntry(unit, values, portText))
+        return Refuse(refused.message, refused.args);
 
-    const bool useCheckFlag = search.settings().useCheckFlag != 0;
-    const std::vector<std::uint8_t> request = BuildIpSetRequest(unit, values, useCheckFlag);
-    auto link = search.link();
-    if (!SendRequestOrExplain(*link, search.destination(), request))
-        return kExitSocket;
-    WaitHooks hooks;
-    hooks.senders = AcceptedSenders::ForRequest(link->LastDestination(), unit.ipAddress, values.dhcp ? 0 : values.ip);
-    const int result = WaitReplyLoop(*link, cmd::kIpSetting, SteadyClock(), hooks);
-    return ReportResult(cmd::kIpSetting, result);
+    return ExitCodeOf(SendIpSet(ctl.context, unit, values));
 }
 
 int RunMacSet(const Options& o)
@@ -515,14 +482,14 @@ int RunMacSet(const Options& o)
     const auto fields = SplitMacText(o.values.at("new-mac"));
     if (!fields)
         return Usage("--new-mac takes six octets separated by ':'");
-    const MacFieldsCheck next = CheckNewMacFields(*fields);
-    if (next.message != 0)
-        return Refuse(next.message);
+    MacOctets next{};
+    if (const Refusal refused = CheckMacEntry(*fields, next))
+        return Refuse(refused.message, refused.args);
 
-    Search search{o.target, {}};
+    CtlContext ctl(o.target);
     UnitRecord unit;
     std::vector<UnitRecord> listed;
-    if (const int rc = FindUnit(o, search, unit, &listed); rc != kExitOk)
+    if (const int rc = FindUnit(o, ctl, unit, &listed); rc != kExitOk)
         return rc;
     // Where the dialog asks, the script must have said yes beforehand.
     std::vector<MacOctets> others;
@@ -530,21 +497,13 @@ int RunMacSet(const Options& o)
         if (other.macAddress != unit.macAddress)
             others.push_back(other.macAddress);
     }
-    if (CheckMacInUse(next.mac, others) != 0 && !o.flags.count("force")) {
-        PrintLine(stderr, FormatString(checkmsg::kMacInUse, {QString::fromStdString(FormatMac(next.mac))}));
+    if (const Refusal shared = MacInUse(next, others, false); shared && !o.flags.count("force")) {
+        PrintLine(stderr, FormatString(shared.message, shared.args));
         std::fprintf(stderr, "korvanectl: nothing was written; --force sets the address all the same\n");
         return kExitUsage;
     }
 
-    const std::vector<std::uint8_t> request = BuildMacSetRequest(
-        unit.macAddress, next.mac, UnitAccessText(AccessText::MacUser), UnitAccessText(AccessText::MacPassword));
-    auto link = search.link();
-    if (!SendRequestOrExplain(*link, search.destination(), request))
-        return kExitSocket;
-    WaitHooks hooks;
-    hooks.senders = AcceptedSenders::ForRequest(link->LastDestination(), unit.ipAddress);
-    const int result = WaitReplyLoop(*link, cmd::kMacSetting, SteadyClock(), hooks);
-    return ReportResult(cmd::kMacSetting, result);
+    return ExitCodeOf(SendMacSet(ctl.context, unit, next));
 }
 
 // Global options may stand anywhere; every option takes a value except --dhcp, --force and --help.

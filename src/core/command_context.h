@@ -1,0 +1,54 @@
+#pragma once
+// What a unit command runs on: the socket backend (real UDP, or the simulated LAN of --demo and
+// the tests), the clock of its waits, what the front end does while it waits, where the link's
+// failures and the unit's answers are said, and the destination the last search left. The
+// program and korvanectl each own one and hand it to every command; a test builds its own.
+#include "udp_socket.h"
+#include "unit_link.h"
+#include "wait_loops.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace korvane {
+
+// The profile values the link reads at every open and send.
+LinkSettings ReadLinkSettings();
+
+// The link failures as message boxes (the program's way of saying them).
+LinkReporter& MessageBoxLinkReporter();
+
+// The message box of a finished command (nothing for 0x40, 0x50, 0x52 on success).
+void ShowResultMessage(std::uint8_t command, int result);
+
+// A send the system refused after the socket opened, as a message box with the system's reason.
+void ShowSendFailure(std::uint32_t address, int error);
+
+struct CommandContext {
+    SocketFactory sockets = MakeUdpSocket;
+    Clock* clock = &SteadyClock();
+
+    // While a command waits: the wait cursor on / off, the status-bar bar (0..2000, -1 removes
+    // it), and what runs before each sleep (repaint, take no input). Empty: nothing.
+    std::function<void(bool busy)> setBusy;
+    std::function<void(int position)> progress;
+    std::function<void()> idle;
+    // A text for the status bar's first pane until the next search. Empty: nowhere.
+    std::function<void(const QString& text)> statusText;
+
+    // The link settings of every open and send (korvanectl's --target directs the search).
+    std::function<LinkSettings()> linkSettings = ReadLinkSettings;
+    // Where the link's failures go; outlives the context.
+    LinkReporter* reporter = &MessageBoxLinkReporter();
+    // How the unit's answer to a single-answer command is said.
+    std::function<void(std::uint8_t command, int result)> showResult = ShowResultMessage;
+    // How a send the system refused is said (address, errno or 0).
+    std::function<void(std::uint32_t address, int error)> sendFailed = ShowSendFailure;
+
+    // Where unit commands are sent: set by the last search (255.255.255.255 until then).
+    std::uint32_t targetAddress = 0xFFFFFFFFu;
+};
+
+} // namespace korvane
