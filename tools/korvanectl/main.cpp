@@ -1,26 +1,18 @@
 // korvanectl: the unit commands of Korvane for scripts and batch commissioning.
 #include "output.h"
 
+#include "address_commands.h"
 #include "column_text.h"
 #include "environment_settings.h"
 #include "field_checks.h"
 #include "ip_set.h"
-#include "mac_set.h"
 #include "message_format.h"
-#include "model_table.h"
-#include "profile_store.h"
 #include "resource_packs.h"
-#include "search_reply.h"
-#include "text_codec.h"
-#include "udp_socket.h"
-#include "unit_access.h"
 #include "unit_command.h"
-#include "unit_search.h"
-#include "address_commands.h"
 #include "unit_link.h"
 #include "unit_protocol.h"
+#include "unit_search.h"
 #include "wire_code_page.h"
-#include "wait_loops.h"
 
 #include <QCoreApplication>
 
