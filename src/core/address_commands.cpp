@@ -15,9 +15,10 @@ IpSetEditable IpSetEditableFor(const UnitRecord& unit)
     e.locked = family.lockedWhileStatusLow2 && unit.statusLow == 2;
     e.userAndPassword = family.secondText == SecondTextSource::Entered;
     e.nameField = !e.userAndPassword;
-    e.name = e.nameField && !family.nameReadOnly;
+    e.firstText = !family.nameReadOnly;
+    e.name = e.nameField && e.firstText;
     e.dhcpChoice = family.hasDhcpChoice;
-    e.dhcp = family.hasDhcpChoice && CanChooseDhcp(unit);
+    e.dhcp = CanChooseDhcp(unit);  // includes the family's choice
     e.port = family.portRange;
     e.nameLimit = family.nameLimit;
     return e;

@@ -33,6 +33,7 @@ struct Refusal {
 struct IpSetEditable {
     bool available = false;       // the command is enabled for this unit at all
     bool locked = false;          // the family refuses a change in the unit's present state
+    bool firstText = false;       // the first text field (name, or a logger's user) may be edited
     bool nameField = false;       // the first text is the unit's name (not a logger's user)
     bool name = false;            // ... and the user may change it
     bool userAndPassword = false; // data loggers: user name and password

@@ -136,7 +136,9 @@ void CIpSetFamilyDlg::onInitDialog()
     name->setText(Utf8(m_values.firstText));
     m_shownFirstText = name->text();
     name->setValidator(new TextLimit(name, m_family.nameLimit));
-    name->setEnabled(!m_family.nameReadOnly);
+    // What may be changed is the command's rule, shared with korvanectl.
+    const IpSetEditable editable = IpSetEditableFor(m_unit);
+    name->setEnabled(editable.firstText);
 
     if (m_row->passwordEdit) {
         auto* password = control<QLineEdit>(m_row->passwordEdit);
@@ -153,7 +155,7 @@ void CIpSetFamilyDlg::onInitDialog()
         auto* manual = control<QRadioButton>(m_row->manualRadio);
         (m_values.dhcp ? automatic : manual)->setChecked(true);
         setAddressesEnabled(!m_values.dhcp);
-        if (!CanChooseDhcp(m_unit)) {
+        if (!editable.dhcp) {
             automatic->setEnabled(false);
             // A unit that cannot run DHCP but still reports it on opens on the manual choice with
             // its address fields still locked: the manual radio stays enabled, and clicking it
@@ -170,7 +172,7 @@ void CIpSetFamilyDlg::onInitDialog()
         connect(manual, &QAbstractButton::clicked, this, [this] { setAddressesEnabled(true); });
     }
 
-    if (m_family.lockedWhileStatusLow2 && m_unit.statusLow == 2)
+    if (editable.locked)
         control<QAbstractButton>(1)->setEnabled(false);
 }
 
