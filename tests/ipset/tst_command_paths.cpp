@@ -4,6 +4,7 @@
 // on the wire; a rule copied into one front end and changed there shows up here.
 #include "ipset_drive.h"
 #include "ipset_fixture.h"
+#include "sim_unit_of.h"
 
 #include "address_commands.h"
 #include "command_ids.h"
@@ -24,22 +25,9 @@
 
 using namespace korvane;
 using korvane::test::Ip;
+using korvane::test::SimUnitOf;
 
 namespace {
-
-sim::SimUnit SimUnitOf(std::uint8_t modelCode, std::uint8_t last, const char* name)
-{
-    sim::SimUnit u;
-    u.modelCode = modelCode;
-    u.mac = {0x02, 0x4B, 0x56, 0x00, modelCode, last};
-    u.ip = Ip(192, 168, 0, last);
-    u.mask = Ip(255, 255, 255, 0);
-    u.gateway = Ip(192, 168, 0, 1);
-    u.name.assign(name, name + std::strlen(name));
-    u.port1 = 8500;
-    u.firmware = {4, 0x40, 0, 0};
-    return u;
-}
 
 QStringList MacsOf(const std::vector<UnitRecord>& units)
 {

@@ -3,6 +3,7 @@
 // afterwards that shows what the unit now reports.
 #include "ipset_drive.h"
 #include "ipset_fixture.h"
+#include "sim_unit_of.h"
 
 #include "column_text.h"
 #include "mac_set.h"
@@ -19,26 +20,9 @@
 
 using namespace korvane;
 using korvane::test::Ip;
+using korvane::test::SimUnitOf;
 using Faults = korvane::sim::SimFaults;
 Q_DECLARE_METATYPE(korvane::sim::SimFaults)
-
-namespace {
-
-sim::SimUnit SimUnitOf(std::uint8_t modelCode, std::uint8_t last, const char* name)
-{
-    sim::SimUnit u;
-    u.modelCode = modelCode;
-    u.mac = {0x02, 0x4B, 0x56, 0x00, modelCode, last};
-    u.ip = Ip(192, 168, 0, last);
-    u.mask = Ip(255, 255, 255, 0);
-    u.gateway = Ip(192, 168, 0, 1);
-    u.name.assign(name, name + std::strlen(name));
-    u.port1 = 8500;
-    u.firmware = {4, 0x40, 0, 0};
-    return u;
-}
-
-} // namespace
 
 class TestIpSetCommand : public QObject {
     Q_OBJECT
