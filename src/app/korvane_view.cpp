@@ -55,10 +55,6 @@ QAction* ActionAfterCommand(const QMenu& menu, int id)
     return nullptr;
 }
 
-// "%d answers were lost ..." in the status bar, and its message box naming net.core.rmem_max.
-constexpr int kLostAnswersStatus = 10150;
-constexpr int kLostAnswersMessage = 10151;
-
 const QString kSettings = QStringLiteral("Settings");
 
 const QString kOpenApp = QStringLiteral("OpenApp");

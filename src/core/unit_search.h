@@ -12,6 +12,11 @@
 
 namespace korvane {
 
+// How a search with lost answers is said: "%d answers were lost ..." in the status bar, and the
+// message naming net.core.rmem_max as the cure (a box in the program, stderr in korvanectl).
+inline constexpr int kLostAnswersStatus = 10150;
+inline constexpr int kLostAnswersMessage = 10151;
+
 struct SearchOutcome {
     bool sent = false;               // the request left; false: the failure was said already
     std::vector<UnitRecord> listed;  // the admitted units, in answer order

@@ -36,7 +36,6 @@ constexpr int kExitUsage = 2;
 constexpr int kExitNoUnit = 3;
 constexpr int kExitUnitError = 4;
 constexpr int kExitAnswersLost = 5;
-constexpr int kLostAnswersMessage = 10151;  // "%d answers were lost ... net.core.rmem_max ..."
 
 constexpr const char* kHelp =
     "usage: korvanectl [--lang jp|en] [--target A.B.C.D] COMMAND [options]\n"
