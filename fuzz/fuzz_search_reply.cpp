@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace korvane;
     const std::span<const std::uint8_t> datagram(data, size);
     // Both code pages the program uses; the choice costs no input bytes that mean something.
-    SetWireCodePage(size % 2 ? kJapaneseWireCodePage : kDefaultWireCodePage);
+    const CodePage codePage(size % 2 ? kJapaneseWireCodePage : kDefaultWireCodePage);
 
     (void)CheckReply(cmd::kSearch, datagram);
     const UnitRecord unit = DecodeSearchReply(datagram);
@@ -42,14 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::size_t total = 0;
     for (int c = 0; c < kColumnCount; ++c)
-        total += ColumnText(unit, static_cast<Column>(c), Lookup).size();
+        total += ColumnText(unit, static_cast<Column>(c), Lookup, codePage).size();
     // A row can never be longer than the name and a few short fields.
     if (total > 2000)
         __builtin_trap();
 
-    const IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts());
+    const IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts(), codePage);
     (void)CheckIpSetValues(unit.modelCode, values);
-    const auto request = BuildIpSetRequest(unit, values, size % 5 == 0);
+    const auto request = BuildIpSetRequest(unit, values, size % 5 == 0, codePage);
     if (request.size() < 3 || request[0] != kMarker || request[1] != cmd::kIpSetting)
         __builtin_trap();
     (void)IsIpSetEnabled(unit);

@@ -20,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> datagram(data, size);
     (void)sim::ParseRequest(datagram);
 
-    SetWireCodePage(size % 2 ? kJapaneseWireCodePage : kDefaultWireCodePage);
+    const CodePage codePage(size % 2 ? kJapaneseWireCodePage : kDefaultWireCodePage);
     const UnitRecord unit = DecodeSearchReply(datagram);
-    const IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts());
-    const sim::ParsedRequest ip = sim::ParseRequest(BuildIpSetRequest(unit, values, size % 3 == 0));
+    const IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts(), codePage);
+    const sim::ParsedRequest ip = sim::ParseRequest(BuildIpSetRequest(unit, values, size % 3 == 0, codePage));
     if (ip.status != sim::ParseStatus::Ok || ip.command != cmd::kIpSetting)
         __builtin_trap();
     const auto* body = std::get_if<sim::IpSetBody>(&ip.body);
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (body->layout != sim::IpSetLayout::DhcpOnly && body->addresses.ip != values.ip)
         __builtin_trap();
 
-    const sim::ParsedRequest mac = sim::ParseRequest(BuildMacSetRequest(unit.macAddress, unit.macAddress, "admin", "qvz"));
+    const sim::ParsedRequest mac = sim::ParseRequest(BuildMacSetRequest(unit.macAddress, unit.macAddress, "admin", "qvz", codePage));
     const auto* macBody = std::get_if<sim::MacSetBody>(&mac.body);
     if (mac.status != sim::ParseStatus::Ok || !macBody || macBody->current != unit.macAddress)
         __builtin_trap();

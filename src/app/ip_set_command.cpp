@@ -43,7 +43,7 @@ void OnIpAddressSetting(CommandContext& context, const UnitRecord* selected, QWi
     }
     // The command works on its own copy: the list may be refilled while the dialog is open.
     const UnitRecord unit = *selected;
-    const std::unique_ptr<CIpSetFamilyDlg> dialog = MakeIpSetDialog(unit, parent);
+    const std::unique_ptr<CIpSetFamilyDlg> dialog = MakeIpSetDialog(unit, parent, ProfileAccessTexts(), context.codePage);
     if (!RunDialog(*dialog))
         return;
     SendIpSet(context, unit, dialog->values());
@@ -54,7 +54,7 @@ void OnMacAddressSetting(CommandContext& context, const UnitRecord* selected, co
     if (!selected)
         return;
     const UnitRecord unit = *selected;
-    CMacDlg dialog(unit, otherUnits, parent);
+    CMacDlg dialog(unit, otherUnits, parent, ProfileAccessTexts(), context.codePage);
     if (!RunDialog(dialog))
         return;
     SendMacSet(context, unit, dialog.address());

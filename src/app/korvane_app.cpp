@@ -77,15 +77,15 @@ bool CKorvaneApp::InitInstance()
         ProfileStore::useFolder(m_options.profileDir);
 
     const QLocale systemLocale = m_options.systemLocale.value_or(QLocale::system());
-    // Names and passwords travel in the system's code page.
-    ApplyWireCodePage(systemLocale);
+    // Names and passwords travel in the system's code page (the demonstration's, in a demo).
+    m_context.codePage = CodePage(ChooseWireCodePage(systemLocale).toStdString());
 
     InitCurrentFolder(QCoreApplication::applicationDirPath());
     LoadEnvironment();
     if (m_options.demo)
         startDemo();
 
-    m_doc = std::make_unique<CKorvaneDoc>();
+    m_doc = std::make_unique<CKorvaneDoc>(m_context.codePage);
     if (!m_doc->OnNewDocument())
         return false;
     FrameOptions frameOptions;
@@ -132,7 +132,7 @@ void CKorvaneApp::OnFileNew()
 void CKorvaneApp::startDemo()
 {
     sim::SimFleet fleet = sim::DemoFleet();
-    SetWireCodePage(fleet.codePage);
+    m_context.codePage = CodePage(fleet.codePage);
     // The wait loops' clock: the system clock, so the demo's units answer in real time.
     auto lan = std::make_shared<sim::SimulatedLan>(std::move(fleet), *m_context.clock);
     m_context.sockets = sim::SimulatedSocketFactory(lan);

@@ -4,9 +4,10 @@
 #include "unit_command.h"
 
 namespace korvane {
-CKorvaneDoc::CKorvaneDoc(QObject* parent)
+CKorvaneDoc::CKorvaneDoc(CodePage codePage, QObject* parent)
     : QAbstractTableModel(parent)
     , m_lookup(PackStrings())
+    , m_codePage(std::move(codePage))
 {
 }
 
@@ -22,7 +23,7 @@ int CKorvaneDoc::AddUnit(const UnitRecord& unit)
 {
     Row row{unit, {}};
     for (int c = 0; c < kListColumnCount; ++c)
-        row.texts[static_cast<std::size_t>(c)] = QString::fromStdString(ColumnText(unit, static_cast<Column>(c), m_lookup));
+        row.texts[static_cast<std::size_t>(c)] = QString::fromStdString(ColumnText(unit, static_cast<Column>(c), m_lookup, m_codePage));
     const int at = GetUnitCount();
     beginInsertRows({}, at, at);
     m_rows.push_back(std::move(row));

@@ -20,7 +20,8 @@ inline constexpr int kListColumnCount = kColumnCount; // 9
 class CKorvaneDoc : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit CKorvaneDoc(QObject* parent = nullptr);
+    // Unit names are read in `codePage`.
+    explicit CKorvaneDoc(CodePage codePage = {}, QObject* parent = nullptr);
 
     // Succeeds only the first time (start-up); later calls leave the document as it is.
     bool OnNewDocument();
@@ -61,6 +62,7 @@ private:
     std::vector<Row> m_rows;
     std::unordered_set<std::uint64_t> m_macs;
     StringLookup m_lookup;
+    CodePage m_codePage;
     bool m_created = false;
 };
 

@@ -24,9 +24,9 @@ IpSetEditable IpSetEditableFor(const UnitRecord& unit)
     return e;
 }
 
-IpSetValues IpSetInitialValues(const UnitRecord& unit)
+IpSetValues IpSetInitialValues(const CommandContext& context, const UnitRecord& unit)
 {
-    return InitialIpSetValues(unit, ProfileAccessTexts());
+    return InitialIpSetValues(unit, ProfileAccessTexts(), context.codePage);
 }
 
 Refusal CheckIpSetEntry(const UnitRecord& unit, IpSetValues& values, std::optional<std::string_view> portText)
@@ -50,7 +50,7 @@ Refusal CheckIpSetEntry(const UnitRecord& unit, IpSetValues& values, std::option
 int SendIpSet(CommandContext& context, const UnitRecord& unit, const IpSetValues& values)
 {
     const bool useCheckFlag = context.linkSettings().useCheckFlag != 0;
-    return SendAndWait(context, BuildIpSetRequest(unit, values, useCheckFlag), context.targetAddress, unit.ipAddress,
+    return SendAndWait(context, BuildIpSetRequest(unit, values, useCheckFlag, context.codePage), context.targetAddress, unit.ipAddress,
                        values.dhcp ? 0 : values.ip);
 }
 
@@ -74,7 +74,7 @@ int SendMacSet(CommandContext& context, const UnitRecord& unit, const MacOctets&
 {
     return SendAndWait(context,
                        BuildMacSetRequest(unit.macAddress, next, UnitAccessText(AccessText::MacUser),
-                                          UnitAccessText(AccessText::MacPassword)),
+                                          UnitAccessText(AccessText::MacPassword), context.codePage),
                        context.targetAddress, unit.ipAddress);
 }
 

@@ -44,8 +44,9 @@ struct IpSetEditable {
 };
 IpSetEditable IpSetEditableFor(const UnitRecord& unit);
 
-// The values the dialog opens with (access texts from the profile section "UnitAccess").
-IpSetValues IpSetInitialValues(const UnitRecord& unit);
+// The values the dialog opens with (access texts from the profile section "UnitAccess", the
+// name read in the context's code page).
+IpSetValues IpSetInitialValues(const CommandContext& context, const UnitRecord& unit);
 
 // The family's checks in the dialog's order: the addresses (also while the automatic choice is
 // made), the mask, the gateway; then, for a touch panel, the port text (nullopt: no port field),

@@ -17,9 +17,4 @@ QString ChooseWireCodePage(const QLocale& system)
     return QLatin1String(IsJapaneseLocale(system) ? kJapaneseWireCodePage : kDefaultWireCodePage);
 }
 
-void ApplyWireCodePage(const QLocale& system)
-{
-    SetWireCodePage(ChooseWireCodePage(system).toStdString());
-}
-
 } // namespace korvane

@@ -7,7 +7,5 @@
 namespace korvane {
 
 QString ChooseWireCodePage(const QLocale& system = QLocale::system());
-// Chooses the code page and makes it the one the protocol library converts with.
-void ApplyWireCodePage(const QLocale& system = QLocale::system());
 
 } // namespace korvane

@@ -93,12 +93,12 @@ QString Utf8(const std::string& text)
 } // namespace
 
 CIpSetFamilyDlg::CIpSetFamilyDlg(int templateId, const UnitRecord& unit, const AccessTextLookup& access,
-                                 QWidget* parent)
+                                 QWidget* parent, const CodePage& codePage)
     : CKorvaneDialog(templateId, requiredControls(templateId), parent)
     , m_row(FindTemplate(templateId))
     , m_unit(unit)
     , m_family(IpSetFamilyFor(unit.modelCode))
-    , m_values(InitialIpSetValues(unit, access))
+    , m_values(InitialIpSetValues(unit, access, codePage))
 {
     Q_ASSERT(m_row);
 }
@@ -217,23 +217,23 @@ void CIpSetFamilyDlg::onOK()
 }
 
 std::unique_ptr<CIpSetFamilyDlg> MakeIpSetDialog(const UnitRecord& unit, QWidget* parent,
-                                                 const AccessTextLookup& access)
+                                                 const AccessTextLookup& access, const CodePage& codePage)
 {
     switch (IpSetFamilyFor(unit.modelCode).dialogId) {
-    case 142: return std::make_unique<CIpSetCorvoDlg>(unit, parent, access);
-    case 174: return std::make_unique<CIpSetZMQ2Dlg>(unit, parent, access);
-    case 181: return std::make_unique<CIpSetTalusCCUDlg>(unit, parent, access);
-    case 184: return std::make_unique<CIpSetTalusCPUDlg>(unit, parent, access);
-    case 185: return std::make_unique<CIpSetTalusLANDlg>(unit, parent, access);
-    case 186: return std::make_unique<CIpSetWattleDlg>(unit, parent, access);
-    case 190: return std::make_unique<CIpSetVexaSDlg>(unit, parent, access);
-    case 191: return std::make_unique<CIpSetPELADlg>(unit, parent, access);
-    case 192: return std::make_unique<CIpSetRookDlg>(unit, parent, access);
-    case 194: return std::make_unique<CIpSetCorvoHDlg>(unit, parent, access);
-    case 130: return std::make_unique<CIpSetDlg>(unit, parent, access);
-    case 148: return std::make_unique<CIpSetSkeinDlg>(unit, parent, access);
-    case 170: return std::make_unique<CIpSetQuillDlg>(unit, parent, access);
-    default: return std::make_unique<CChangeIPsetDlg>(unit, parent, access);
+    case 142: return std::make_unique<CIpSetCorvoDlg>(unit, parent, access, codePage);
+    case 174: return std::make_unique<CIpSetZMQ2Dlg>(unit, parent, access, codePage);
+    case 181: return std::make_unique<CIpSetTalusCCUDlg>(unit, parent, access, codePage);
+    case 184: return std::make_unique<CIpSetTalusCPUDlg>(unit, parent, access, codePage);
+    case 185: return std::make_unique<CIpSetTalusLANDlg>(unit, parent, access, codePage);
+    case 186: return std::make_unique<CIpSetWattleDlg>(unit, parent, access, codePage);
+    case 190: return std::make_unique<CIpSetVexaSDlg>(unit, parent, access, codePage);
+    case 191: return std::make_unique<CIpSetPELADlg>(unit, parent, access, codePage);
+    case 192: return std::make_unique<CIpSetRookDlg>(unit, parent, access, codePage);
+    case 194: return std::make_unique<CIpSetCorvoHDlg>(unit, parent, access, codePage);
+    case 130: return std::make_unique<CIpSetDlg>(unit, parent, access, codePage);
+    case 148: return std::make_unique<CIpSetSkeinDlg>(unit, parent, access, codePage);
+    case 170: return std::make_unique<CIpSetQuillDlg>(unit, parent, access, codePage);
+    default: return std::make_unique<CChangeIPsetDlg>(unit, parent, access, codePage);
     }
 }
 

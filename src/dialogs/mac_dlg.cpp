@@ -41,11 +41,12 @@ CMacDlg::CMacDlg(const UnitRecord& unit, QWidget* parent, const AccessTextLookup
 }
 
 CMacDlg::CMacDlg(const UnitRecord& unit, std::vector<MacOctets> otherUnits, QWidget* parent,
-                 const AccessTextLookup& access)
+                 const AccessTextLookup& access, CodePage codePage)
     : CKorvaneDialog(138, requiredControls(), parent)
     , m_octets(unit.macAddress)
     , m_otherUnits(std::move(otherUnits))
     , m_access(access ? access : DefaultAccessTexts())
+    , m_codePage(std::move(codePage))
 {
 }
 
@@ -95,7 +96,7 @@ void CMacDlg::onOK()
     std::array<std::string, 6> wire;
     std::array<std::string_view, 6> fields;
     for (int i = 0; i < 6; ++i) {
-        const std::vector<std::uint8_t> bytes = Utf8ToWire(control<QLineEdit>(kFirstOctetEdit + i)->text().toStdString());
+        const std::vector<std::uint8_t> bytes = Utf8ToWire(control<QLineEdit>(kFirstOctetEdit + i)->text().toStdString(), m_codePage);
         wire[static_cast<std::size_t>(i)].assign(bytes.begin(), bytes.end());
         fields[static_cast<std::size_t>(i)] = wire[static_cast<std::size_t>(i)];
     }

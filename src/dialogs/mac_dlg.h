@@ -4,6 +4,7 @@
 #include "korvane_dialog.h"
 
 #include "field_checks.h"
+#include "text_codec.h"
 #include "unit_access.h"
 #include "unit_record.h"
 
@@ -19,9 +20,10 @@ public:
     explicit CMacDlg(const UnitRecord& unit, QWidget* parent = nullptr,
                      const AccessTextLookup& access = ProfileAccessTexts());
     // otherUnits: the MAC addresses of the other units of the last search. A new address that
-    // one of them has is set only when the user confirms it.
+    // one of them has is set only when the user confirms it. The octet fields are checked as
+    // the unit reads them: in `codePage`.
     CMacDlg(const UnitRecord& unit, std::vector<MacOctets> otherUnits, QWidget* parent = nullptr,
-            const AccessTextLookup& access = ProfileAccessTexts());
+            const AccessTextLookup& access = ProfileAccessTexts(), CodePage codePage = {});
 
     static RequiredControls requiredControls();
 
@@ -37,6 +39,7 @@ private:
     std::array<std::uint8_t, 6> m_octets;
     std::vector<MacOctets> m_otherUnits;
     AccessTextLookup m_access;
+    CodePage m_codePage;
 };
 
 } // namespace korvane

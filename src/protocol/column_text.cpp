@@ -102,12 +102,12 @@ std::string FormatPortNumber(std::uint16_t port)
     return buffer;
 }
 
-std::string NameText(const UnitRecord& unit)
+std::string NameText(const UnitRecord& unit, const CodePage& codePage)
 {
     // The stored name is terminated; a zero byte inside the name ends it as well.
     const auto begin = unit.unitName.begin();
     const auto end = std::find(begin, begin + 100, std::uint8_t{0});
-    return WireToUtf8(std::span<const std::uint8_t>(begin, end));
+    return WireToUtf8(std::span<const std::uint8_t>(begin, end), codePage);
 }
 
 std::string IpAddressText(const UnitRecord& unit)
@@ -258,10 +258,11 @@ std::string StatusText(const UnitRecord& unit, const StringLookup& text)
     return TextOfValue(*columns.status, s, text);
 }
 
-std::string ColumnText(const UnitRecord& unit, Column column, const StringLookup& text)
+std::string ColumnText(const UnitRecord& unit, Column column, const StringLookup& text,
+                       const CodePage& codePage)
 {
     switch (column) {
-    case Column::Name: return NameText(unit);
+    case Column::Name: return NameText(unit, codePage);
     case Column::IpAddress: return IpAddressText(unit);
     case Column::Port: return PortText(unit, text);
     case Column::Dhcp: return DhcpText(unit);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "text_codec.h"
 #include "unit_record.h"
 
 namespace korvane {
@@ -27,7 +28,7 @@ constexpr int ColumnTitleId(int logical)
     return logical >= 0 && logical < kColumnCount ? kColumnTitleIds[static_cast<std::size_t>(logical)] : 0;
 }
 
-std::string NameText(const UnitRecord& unit);                  // wire code page -> UTF-8
+std::string NameText(const UnitRecord& unit, const CodePage& codePage);  // wire code page -> UTF-8
 std::string IpAddressText(const UnitRecord& unit);             // 192.168.1.5
 std::string PortText(const UnitRecord& unit, const StringLookup& text);
 std::string DhcpText(const UnitRecord& unit);                  // "ON" / "OFF" / "----"
@@ -37,7 +38,8 @@ std::string FirmwareText(const UnitRecord& unit);              // "1.23 " (note 
 std::string StateText(const UnitRecord& unit, const StringLookup& text);
 std::string StatusText(const UnitRecord& unit, const StringLookup& text);
 
-std::string ColumnText(const UnitRecord& unit, Column column, const StringLookup& text);
+std::string ColumnText(const UnitRecord& unit, Column column, const StringLookup& text,
+                       const CodePage& codePage);
 
 std::string FormatMac(const std::array<std::uint8_t, 6>& mac);  // "%02X:%02X:..."
 std::string FormatIpv4(std::uint32_t address);                  // first octet = top byte

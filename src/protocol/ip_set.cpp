@@ -43,7 +43,7 @@ std::uint8_t IpSetDirectedByte(std::uint8_t modelCode, bool useCheckFlag) noexce
     return useCheckFlag || touchPanel ? 1 : 0;
 }
 
-IpSetValues InitialIpSetValues(const UnitRecord& unit, const AccessTextLookup& access)
+IpSetValues InitialIpSetValues(const UnitRecord& unit, const AccessTextLookup& access, const CodePage& codePage)
 {
     const IpSetFamilyInfo family = IpSetFamilyFor(unit.modelCode);
     const auto resolve = [&access](AccessText which) {
@@ -57,10 +57,10 @@ IpSetValues InitialIpSetValues(const UnitRecord& unit, const AccessTextLookup& a
     v.port = Port(unit.listenPort);
     switch (family.secondText) {
     case SecondTextSource::Empty:
-        v.firstText = NameText(unit);
+        v.firstText = NameText(unit, codePage);
         break;
     case SecondTextSource::Fixed:
-        v.firstText = NameText(unit);
+        v.firstText = NameText(unit, codePage);
         v.secondText = resolve(*family.accessText);
         break;
     case SecondTextSource::Entered:
@@ -72,7 +72,7 @@ IpSetValues InitialIpSetValues(const UnitRecord& unit, const AccessTextLookup& a
 }
 
 std::vector<std::uint8_t> BuildIpSetRequest(const UnitRecord& unit, const IpSetValues& values,
-                                            bool useCheckFlag)
+                                            bool useCheckFlag, const CodePage& codePage)
 {
     const IpSetFamilyInfo family = IpSetFamilyFor(unit.modelCode);
     std::vector<std::uint8_t> out;
@@ -81,9 +81,9 @@ std::vector<std::uint8_t> BuildIpSetRequest(const UnitRecord& unit, const IpSetV
     w.U8(kMarker).U8(cmd::kIpSetting).U8(IpSetDirectedByte(unit.modelCode, useCheckFlag));
     w.Bytes(unit.macAddress);
     if (!family.fixedFirstText.empty()) {
-        AppendAnsiText(out, family.fixedFirstText);
+        AppendAnsiText(out, family.fixedFirstText, codePage);
     } else if (family.secondText == SecondTextSource::Entered || values.nameEdited) {
-        AppendAnsiText(out, values.firstText);
+        AppendAnsiText(out, values.firstText, codePage);
     } else {
         // The name the unit reported, to the byte: nameLength is at most 255, so it is its own
         // length byte.
@@ -92,7 +92,7 @@ std::vector<std::uint8_t> BuildIpSetRequest(const UnitRecord& unit, const IpSetV
     }
     AppendAnsiText(out, family.secondText == SecondTextSource::Empty
                             ? std::string_view{}
-                            : std::string_view(values.secondText));
+                            : std::string_view(values.secondText), codePage);
     const bool dhcp = family.hasDhcpChoice && values.dhcp;
     w.U8(dhcp ? 1 : 0);
     if (family.layout == IpSetLayout::DataLogger && dhcp)

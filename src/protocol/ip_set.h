@@ -10,6 +10,7 @@
 #include "access_text.h"
 #include "field_checks.h"
 #include "model_table.h"
+#include "text_codec.h"
 #include "unit_record.h"
 
 namespace korvane {
@@ -41,7 +42,7 @@ std::uint8_t IpSetDirectedByte(std::uint8_t modelCode, bool useCheckFlag) noexce
 // The values a family dialog opens with: the unit's addresses, name and port; DHCP from the
 // unit (0 for families without the choice and for Rook); data loggers get the user name and
 // password presets, the fixed-password families their access text, from `access`.
-IpSetValues InitialIpSetValues(const UnitRecord& unit, const AccessTextLookup& access);
+IpSetValues InitialIpSetValues(const UnitRecord& unit, const AccessTextLookup& access, const CodePage& codePage);
 
 // Whether this unit may be switched to an automatic address: its family has the choice, and
 // it is neither a Corvo ET5 on firmware 1.0 (no DHCP at all) nor a ZM-Q2 on a fixed address
@@ -54,7 +55,7 @@ bool CanChooseDhcp(const UnitRecord& unit) noexcept;
 // is the unit's own name bytes, length byte first, unchanged. The second text is
 // empty for the families that send none; the DHCP byte is 0 for families without the choice.
 std::vector<std::uint8_t> BuildIpSetRequest(const UnitRecord& unit, const IpSetValues& values,
-                                            bool useCheckFlag);
+                                            bool useCheckFlag, const CodePage& codePage);
 
 // Enabling rules of the unit list's commands for the selected unit.
 bool IsIpSetEnabled(const UnitRecord& unit) noexcept;           // command 32772

@@ -17,14 +17,15 @@ namespace korvane {
 
 std::vector<std::uint8_t> BuildMacSetRequest(const std::array<std::uint8_t, 6>& current,
                                              const std::array<std::uint8_t, 6>& next,
-                                             std::string_view user, std::string_view password)
+                                             std::string_view user, std::string_view password,
+                                             const CodePage& codePage)
 {
     std::vector<std::uint8_t> out;
     out.reserve(kMacSetRequestSize);
     ByteWriter w(out);
     w.U8(kMarker).U8(cmd::kMacSetting).U8(0x00).Bytes(current);
-    AppendAnsiText(out, user);
-    AppendAnsiText(out, password);
+    AppendAnsiText(out, user, codePage);
+    AppendAnsiText(out, password, codePage);
     w.Bytes(next).Fill(0x00, 2).Fill(0x30, 6);
     return out;
 }

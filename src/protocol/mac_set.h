@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text_codec.h"
+
 namespace korvane {
 
 inline constexpr std::size_t kMacSetRequestSize = 33;  // with the 5- and 3-byte presets
@@ -13,7 +15,8 @@ inline constexpr std::size_t kMacSetRequestSize = 33;  // with the 5- and 3-byte
 // user and password are the resolved MacUser / MacPassword access texts (UTF-8).
 std::vector<std::uint8_t> BuildMacSetRequest(const std::array<std::uint8_t, 6>& current,
                                              const std::array<std::uint8_t, 6>& next,
-                                             std::string_view user, std::string_view password);
+                                             std::string_view user, std::string_view password,
+                                             const CodePage& codePage);
 
 // One octet field of the MAC dialog: empty gives 0; 0-9, A-F, a-f accumulate (kept to 8 bits);
 // any other character, the space included, makes it invalid.

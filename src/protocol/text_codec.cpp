@@ -3,14 +3,10 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <mutex>
 
 namespace korvane {
 
 namespace {
-
-std::mutex g_codePageMutex;
-std::string g_codePage = kDefaultWireCodePage;
 
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD"; // U+FFFD
 
@@ -57,11 +53,6 @@ public:
 private:
     iconv_t cd_;
 };
-
-std::string CodePageOrDefault()
-{
-    return WireCodePage();
-}
 
 // The length of the UTF-8 sequence that starts at s[0], or 1 for a malformed one (so that it
 // is replaced byte by byte).
@@ -114,29 +105,16 @@ std::string ToWire(const std::string& codePage, std::string_view utf8)
 
 } // namespace
 
-void SetWireCodePage(std::string name)
+CodePage::CodePage(std::string name)
 {
-    if (name.empty())
-        name = kDefaultWireCodePage;
-    // A code page iconv does not know leaves the default in effect, so that a bad profile
-    // value cannot make every name unreadable.
-    if (!Converter("UTF-8", name).ok() || !Converter(name, "UTF-8").ok())
-        name = kDefaultWireCodePage;
-    std::lock_guard lock(g_codePageMutex);
-    g_codePage = std::move(name);
+    if (!name.empty() && Converter("UTF-8", name).ok() && Converter(name, "UTF-8").ok())
+        name_ = std::move(name);
 }
 
-std::string WireCodePage()
-{
-    std::lock_guard lock(g_codePageMutex);
-    return g_codePage;
-}
-
-std::string WireToUtf8(std::span<const std::uint8_t> bytes)
+std::string WireToUtf8(std::span<const std::uint8_t> bytes, const CodePage& codePage)
 {
     std::string out;
-    const std::string codePage = CodePageOrDefault();
-    Converter conv("UTF-8", codePage);
+    Converter conv("UTF-8", codePage.name());
     if (!conv.ok()) {
         for (std::uint8_t b : bytes) {
             if (b < 0x80)
@@ -160,16 +138,15 @@ std::string WireToUtf8(std::span<const std::uint8_t> bytes)
     return out;
 }
 
-std::vector<std::uint8_t> Utf8ToWire(std::string_view utf8)
+std::vector<std::uint8_t> Utf8ToWire(std::string_view utf8, const CodePage& codePage)
 {
-    const std::string wire = ToWire(CodePageOrDefault(), utf8);
+    const std::string wire = ToWire(codePage.name(), utf8);
     return {wire.begin(), wire.end()};
 }
 
-void AppendAnsiText(std::vector<std::uint8_t>& request, std::string_view utf8)
+void AppendAnsiText(std::vector<std::uint8_t>& request, std::string_view utf8, const CodePage& codePage)
 {
-    const std::string codePage = CodePageOrDefault();
-    std::string wire = ToWire(codePage, utf8);
+    std::string wire = ToWire(codePage.name(), utf8);
     if (wire.size() > 255) {
         // The length is one byte. Keep the whole characters that fit, never half of a
         // double-byte one: the code pages are stateless, so converting character by character
@@ -180,7 +157,7 @@ void AppendAnsiText(std::vector<std::uint8_t>& request, std::string_view utf8)
         while (left > 0) {
             const std::size_t len = Utf8SequenceLength(s, left);
             const std::string piece =
-                ToWire(codePage, std::string_view(reinterpret_cast<const char*>(s), len));
+                ToWire(codePage.name(), std::string_view(reinterpret_cast<const char*>(s), len));
             if (wire.size() + piece.size() > 255)
                 break;
             wire += piece;

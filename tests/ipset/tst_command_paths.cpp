@@ -168,7 +168,7 @@ private Q_SLOTS:
         const UnitRecord& record = found.front();
         const IpSetEditable editable = IpSetEditableFor(record);
         QVERIFY(editable.available && !editable.locked);
-        IpSetValues values = IpSetInitialValues(record);
+        IpSetValues values = IpSetInitialValues(ctlContext, record);
         values.ip = entry.ip;
         values.mask = entry.mask;
         values.gateway = entry.gateway;
@@ -197,7 +197,7 @@ private Q_SLOTS:
         UnitRecord panel;
         panel.modelCode = model::kVexaQ8;
         panel.ipAddress = Ip(192, 168, 0, 5);
-        IpSetValues values = IpSetInitialValues(panel);
+        IpSetValues values = IpSetInitialValues(CommandContext{}, panel);
         values.ip = Ip(192, 168, 0, 5);
         values.mask = Ip(255, 255, 255, 0);
         values.gateway = Ip(192, 168, 0, 255);  // a gateway may not end in 255

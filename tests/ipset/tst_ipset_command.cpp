@@ -34,7 +34,7 @@ class TestIpSetCommand : public QObject {
     CommandContext context;
 
     // A LAN of the unit under test and a neighbour that must stay as it is.
-    void startLan(std::vector<sim::SimUnit> units)
+    void startLan(std::vector<sim::SimUnit> units, const CodePage& codePage = {})
     {
         sim::SimFleet fleet;
         fleet.units = std::move(units);
@@ -42,6 +42,7 @@ class TestIpSetCommand : public QObject {
         context = CommandContext{};
         context.sockets = sim::SimulatedSocketFactory(lan);
         context.clock = &clock;
+        context.codePage = codePage;
     }
     UnitRecord listed(const sim::SimUnit& unit)
     {
@@ -113,7 +114,7 @@ void TestIpSetCommand::IpSetting_EveryFamily_UnitTakesTheNewAddress()
     QCOMPARE(after.defaultGateway, entry.gateway);
     QCOMPARE(after.dhcp, std::uint8_t{0});
     const bool takesName = IpSetFamilyFor(code).secondText != SecondTextSource::Entered && !IpSetFamilyFor(code).nameReadOnly;
-    QCOMPARE(NameText(after), std::string(takesName ? "Moved" : "Line 1"));
+    QCOMPARE(NameText(after, context.codePage), std::string(takesName ? "Moved" : "Line 1"));
     QCOMPARE(listed(neighbour).ipAddress, neighbour.ip);
 }
 
@@ -319,10 +320,9 @@ void TestIpSetCommand::IpSetting_NameLeftAlone_UnitKeepsItsNameBytes()
 {
     QFETCH(QString, codePage);
     QFETCH(Bytes, name);
-    SetWireCodePage(codePage.toStdString());
     sim::SimUnit unit = SimUnitOf(model::kCorvo, 80, "");
     unit.name = name;
-    startLan({unit});
+    startLan({unit}, CodePage(codePage.toStdString()));
     const UnitRecord selected = listed(unit);
     lan->clearSent();
     test::IpEntry entry;  // a new address, the name field untouched
@@ -331,7 +331,6 @@ void TestIpSetCommand::IpSetting_NameLeftAlone_UnitKeepsItsNameBytes()
     entry.gateway = Ip(192, 168, 0, 1);
     test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
     OnIpAddressSetting(context, &selected, nullptr);
-    SetWireCodePage({});
 
     QCOMPARE(fx.messages.ids(), QList<int>{10109});
     const auto sent = lan->sent();
@@ -348,10 +347,9 @@ void TestIpSetCommand::IpSetting_NameLeftAlone_UnitKeepsItsNameBytes()
 
 void TestIpSetCommand::IpSetting_NameEdited_SendsTheTypedTextEncoded()
 {
-    SetWireCodePage("CP932");
     sim::SimUnit unit = SimUnitOf(model::kCorvo, 81, "");
     unit.name = {0x83, 0x89, 0x83, 0x43, 0x83, 0x93, 0x80, 0x31};  // ライン, undefined byte, 1
-    startLan({unit});
+    startLan({unit}, CodePage("CP932"));
     const UnitRecord selected = listed(unit);
     lan->clearSent();
     test::DialogScript script([&](CKorvaneDialog& d) {
@@ -366,7 +364,6 @@ void TestIpSetCommand::IpSetting_NameEdited_SendsTheTypedTextEncoded()
         return d.result();
     });
     OnIpAddressSetting(context, &selected, nullptr);
-    SetWireCodePage({});
 
     QCOMPARE(fx.messages.ids(), QList<int>{10109});
     const auto sent = lan->sent();

@@ -140,7 +140,7 @@ void TestIpSetUdp::IpSetting_SeveralFamilies_SearchShowsTheNewAddress()
     QCOMPARE(after.ipAddress, newIp);
     QCOMPARE(after.subnetMask, entry.mask);
     QCOMPARE(after.defaultGateway, entry.gateway);
-    QCOMPARE(QString::fromStdString(NameText(after)), expectedName);
+    QCOMPARE(QString::fromStdString(NameText(after, context.codePage)), expectedName);
 }
 
 void TestIpSetUdp::IpSetting_UnitAnswer_ShowsItsMessage_data()

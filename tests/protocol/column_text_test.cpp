@@ -9,7 +9,8 @@
 namespace korvane {
 namespace {
 
-using test::CodePageGuard;
+using test::kCp1252;
+using test::kCp932;
 using test::Hex;
 using test::JapaneseText;
 
@@ -38,7 +39,7 @@ TEST_P(SearchReplyRow, ShowsEveryColumnAsTheListDoes)
     const UnitRecord unit = DecodeSearchReply(Reply(c));
     const StringLookup text = JapaneseText;
     for (int col = 0; col < kColumnCount; ++col)
-        EXPECT_EQ(ColumnText(unit, static_cast<Column>(col), text), c.columns[col]) << "column " << col;
+        EXPECT_EQ(ColumnText(unit, static_cast<Column>(col), text, kCp1252), c.columns[col]) << "column " << col;
 }
 
 // One row per family, typed from the reply layout; expected texts from the column rules.
@@ -279,14 +280,11 @@ TEST(NameColumn, ConvertsTheWireCodePage)
     UnitRecord u = Unit('%');
     const auto cp932 = Hex("93 8C 8B 9E 82 C8 82 B5"); // 東京なし
     std::copy(cp932.begin(), cp932.end(), u.unitName.begin());
-    {
-        CodePageGuard guard("CP932");
-        EXPECT_EQ(NameText(u), "東京なし");
-    }
+    EXPECT_EQ(NameText(u, kCp932), "東京なし");
     UnitRecord v = Unit('%');
     const auto cp1252 = Hex("4D FC 6C 6C 65 72"); // Müller
     std::copy(cp1252.begin(), cp1252.end(), v.unitName.begin());
-    EXPECT_EQ(NameText(v), "Müller");
+    EXPECT_EQ(NameText(v, kCp1252), "Müller");
 }
 
 TEST(NameColumn, StopsAtTheTerminatorAndHoldsAtMost100Bytes)
@@ -294,9 +292,9 @@ TEST(NameColumn, StopsAtTheTerminatorAndHoldsAtMost100Bytes)
     UnitRecord u = Unit('%');
     u.unitName.fill('A');
     u.unitName[100] = 0;
-    EXPECT_EQ(NameText(u), std::string(100, 'A'));
+    EXPECT_EQ(NameText(u, kCp1252), std::string(100, 'A'));
     u.unitName[3] = 0;
-    EXPECT_EQ(NameText(u), "AAA");
+    EXPECT_EQ(NameText(u, kCp1252), "AAA");
 }
 
 // ---- shared formatting ---------------------------------------------------------------------

@@ -7,7 +7,8 @@
 namespace korvane {
 namespace {
 
-using test::CodePageGuard;
+using test::kCp1252;
+using test::kCp932;
 using test::Hex;
 
 // The unit as the last search reported it: 192.168.0.10/24, gateway .1, port 8080, "UNIT".
@@ -39,9 +40,9 @@ TEST_P(IpSetRequest, MatchesTheFamilyLayout)
 {
     const auto& c = GetParam();
     const UnitRecord unit = Unit(c.code);
-    IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts());
+    IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts(), kCp1252);
     values.dhcp = c.dhcp;
-    EXPECT_EQ(BuildIpSetRequest(unit, values, c.useCheckFlag), Hex(c.expected));
+    EXPECT_EQ(BuildIpSetRequest(unit, values, c.useCheckFlag, kCp1252), Hex(c.expected));
 }
 
 // 88 41 DD | MAC | N first | M second | DHCP | IP | MASK | GW [| PORT | 00 00]
@@ -106,29 +107,28 @@ TEST(IpSetRequestText, EmptyName_SendsLengthZero)
     UnitRecord unit = Unit(0x25);
     unit.unitName.fill(0);
     unit.nameLength = 0;
-    const IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts());
-    EXPECT_EQ(BuildIpSetRequest(unit, values, false),
+    const IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts(), kCp1252);
+    EXPECT_EQ(BuildIpSetRequest(unit, values, false, kCp1252),
               Hex("88 41 00 |" MAC "| 00 | 05 4D 57 52 44 5A | 00 |" ADDR));
 }
 
 TEST(IpSetRequestText, NonAsciiNameCp1252_LengthCountsBytes)
 {
     const UnitRecord unit = Unit(0x25);
-    IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts());
+    IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts(), kCp1252);
     values.firstText = "Müller";
     values.nameEdited = true;
-    EXPECT_EQ(BuildIpSetRequest(unit, values, false),
+    EXPECT_EQ(BuildIpSetRequest(unit, values, false, kCp1252),
               Hex("88 41 00 |" MAC "| 06 4D FC 6C 6C 65 72 | 05 4D 57 52 44 5A | 00 |" ADDR));
 }
 
 TEST(IpSetRequestText, NonAsciiNameCp932_LengthCountsBytes)
 {
-    CodePageGuard guard("CP932");
     const UnitRecord unit = Unit(0x53);
-    IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts());
+    IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts(), kCp932);
     values.firstText = "東京ユニット"; // 6 characters, 12 bytes
     values.nameEdited = true;
-    EXPECT_EQ(BuildIpSetRequest(unit, values, false),
+    EXPECT_EQ(BuildIpSetRequest(unit, values, false, kCp932),
               Hex("88 41 00 |" MAC "| 0C 93 8C 8B 9E 83 86 83 6A 83 62 83 67 |"
                   "05 5A 4E 39 51 57 | 00 |" ADDR));
 }
@@ -136,11 +136,11 @@ TEST(IpSetRequestText, NonAsciiNameCp932_LengthCountsBytes)
 TEST(IpSetRequestText, Ferro9_SendsFerro9WhateverTheNameSays)
 {
     const UnitRecord unit = Unit(0x60);
-    IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts());
+    IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts(), kCp1252);
     EXPECT_EQ(values.firstText, "UNIT") << "the dialog shows the unit's own name";
     values.firstText = "Line 3";
     values.nameEdited = true;
-    const auto request = BuildIpSetRequest(unit, values, false);
+    const auto request = BuildIpSetRequest(unit, values, false, kCp1252);
     EXPECT_EQ(std::vector<std::uint8_t>(request.begin() + 9, request.begin() + 16),
               Hex("06 46 65 72 72 6F 39"));
 }
@@ -160,7 +160,7 @@ class IpSetUneditedName : public testing::TestWithParam<RawNameCase> {};
 TEST_P(IpSetUneditedName, GoesBackAsTheReplysBytes)
 {
     const auto& c = GetParam();
-    CodePageGuard guard(c.codePage);
+    const CodePage codePage(c.codePage);
     const std::vector<std::uint8_t> name = Hex(c.nameBytes);
     // 88 C0 00 | DH | IP | MASK | GW | MAC | V0 V1 | P1 | OS | MC=25 | -- | ST | SL | N | name | P2 | V2 V3
     std::vector<std::uint8_t> reply = Hex("88 C0 00 | 00 | C0 A8 00 0A | FF FF FF 00 | C0 A8 00 01 |" MAC "|"
@@ -171,13 +171,13 @@ TEST_P(IpSetUneditedName, GoesBackAsTheReplysBytes)
     reply.insert(reply.end(), tail.begin(), tail.end());
 
     const UnitRecord unit = DecodeSearchReply(reply);
-    const IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts());
+    const IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts(), codePage);
     std::vector<std::uint8_t> expected = Hex("88 41 00 |" MAC);
     expected.push_back(static_cast<std::uint8_t>(name.size()));
     expected.insert(expected.end(), name.begin(), name.end());
     const auto rest = Hex("05 4D 57 52 44 5A | 00 |" ADDR);
     expected.insert(expected.end(), rest.begin(), rest.end());
-    EXPECT_EQ(BuildIpSetRequest(unit, values, false), expected);
+    EXPECT_EQ(BuildIpSetRequest(unit, values, false, codePage), expected);
 }
 
 // 255 bytes: "0123456789" 25 times, then "ABCDE".
@@ -199,38 +199,37 @@ INSTANTIATE_TEST_SUITE_P(Names, IpSetUneditedName, testing::Values(
 
 TEST(IpSetRequestText, EditedName_IsEncodedWithTheFamilysRules)
 {
-    CodePageGuard guard("CP932");
     UnitRecord unit = Unit(0x25);
     SetUnitName(unit, Hex("83 89 83 43 83 93 80 31"));
-    IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts());
+    IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts(), kCp932);
     values.firstText = "ライン2";
     values.nameEdited = true;
-    EXPECT_EQ(BuildIpSetRequest(unit, values, false),
+    EXPECT_EQ(BuildIpSetRequest(unit, values, false, kCp932),
               Hex("88 41 00 |" MAC "| 07 83 89 83 43 83 93 32 | 05 4D 57 52 44 5A | 00 |" ADDR));
     // Edited back to exactly what was shown: still the user's text, encoded ('?' for U+FFFD).
     values.firstText = "ライン\uFFFD1";
-    EXPECT_EQ(BuildIpSetRequest(unit, values, false),
+    EXPECT_EQ(BuildIpSetRequest(unit, values, false, kCp932),
               Hex("88 41 00 |" MAC "| 08 83 89 83 43 83 93 3F 31 | 05 4D 57 52 44 5A | 00 |" ADDR));
 }
 
 TEST(IpSetRequestText, FamiliesWithoutPassword_SendNoSecondText)
 {
     const UnitRecord unit = Unit(0x26);
-    IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts());
+    IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts(), kCp1252);
     values.secondText = "stray";
     values.port = 1025;
-    EXPECT_EQ(BuildIpSetRequest(unit, values, false),
+    EXPECT_EQ(BuildIpSetRequest(unit, values, false, kCp1252),
               Hex("88 41 01 |" MAC "|" UNIT "| 00 | 00 |" ADDR "| 04 01 | 00 00"));
 }
 
 TEST(IpSetRequestText, Logger_SendsTheEnteredCredentials)
 {
     const UnitRecord unit = Unit(0x2C);
-    IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts());
+    IpSetValues values = InitialIpSetValues(unit, DefaultAccessTexts(), kCp1252);
     values.firstText = "ops";
     values.secondText = "p4ss";
     values.dhcp = true;
-    EXPECT_EQ(BuildIpSetRequest(unit, values, false),
+    EXPECT_EQ(BuildIpSetRequest(unit, values, false, kCp1252),
               Hex("88 41 00 |" MAC "| 03 6F 70 73 | 04 70 34 73 73 | 01"));
 }
 
@@ -239,7 +238,7 @@ TEST(InitialIpSetValues, OpensWithTheUnitsValuesAndResolvedTexts)
     const AccessTextLookup marked = [](AccessText which) {
         return std::string("cfg-") + AccessTextKey(which);
     };
-    const IpSetValues corvo = InitialIpSetValues(Unit(0x25, 1), marked);
+    const IpSetValues corvo = InitialIpSetValues(Unit(0x25, 1), marked, kCp1252);
     EXPECT_TRUE(corvo.dhcp);
     EXPECT_EQ(corvo.ip, 0xC0A8000Au);
     EXPECT_EQ(corvo.mask, 0xFFFFFF00u);
@@ -248,14 +247,14 @@ TEST(InitialIpSetValues, OpensWithTheUnitsValuesAndResolvedTexts)
     EXPECT_EQ(corvo.firstText, "UNIT");
     EXPECT_EQ(corvo.secondText, "cfg-CorvoBream");
 
-    const IpSetValues skein = InitialIpSetValues(Unit(0x24, 1), marked);
+    const IpSetValues skein = InitialIpSetValues(Unit(0x24, 1), marked, kCp1252);
     EXPECT_EQ(skein.firstText, "cfg-LoggerUser");
     EXPECT_EQ(skein.secondText, "cfg-LoggerPassword");
 
-    EXPECT_FALSE(InitialIpSetValues(Unit(0x5E, 1), marked).dhcp) << "Rook opens on manual";
-    EXPECT_FALSE(InitialIpSetValues(Unit(0x40, 1), marked).dhcp) << "no DHCP choice";
-    EXPECT_FALSE(InitialIpSetValues(Unit(0x26, 1), marked).dhcp) << "no DHCP choice";
-    EXPECT_EQ(InitialIpSetValues(Unit(0x40, 0), marked).secondText, "");
+    EXPECT_FALSE(InitialIpSetValues(Unit(0x5E, 1), marked, kCp1252).dhcp) << "Rook opens on manual";
+    EXPECT_FALSE(InitialIpSetValues(Unit(0x40, 1), marked, kCp1252).dhcp) << "no DHCP choice";
+    EXPECT_FALSE(InitialIpSetValues(Unit(0x26, 1), marked, kCp1252).dhcp) << "no DHCP choice";
+    EXPECT_EQ(InitialIpSetValues(Unit(0x40, 0), marked, kCp1252).secondText, "");
 }
 
 struct FamilyCase {

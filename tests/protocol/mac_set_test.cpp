@@ -15,7 +15,7 @@ TEST(MacSetRequest, Is33BytesWithPresetsNewMacAndTrailer)
     const auto request = BuildMacSetRequest({0x00, 0x01, 0xFC, 0x0A, 0x0B, 0x0C},
                                             {0x00, 0x01, 0xFC, 0x11, 0x22, 0x33},
                                             DefaultAccessText(AccessText::MacUser),
-                                            DefaultAccessText(AccessText::MacPassword));
+                                            DefaultAccessText(AccessText::MacPassword), CodePage{});
     // 88 42 00 | current MAC | 05 admin | 03 qvz | new MAC | 00 00 | "000000"
     EXPECT_EQ(request, Hex("88 42 00 | 00 01 FC 0A 0B 0C | 05 61 64 6D 69 6E | 03 71 76 7A |"
                            "00 01 FC 11 22 33 | 00 00 | 30 30 30 30 30 30"));

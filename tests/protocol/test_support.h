@@ -61,13 +61,8 @@ inline std::string JapaneseText(int id)
     return it != table.end() ? it->second : IdText(id);
 }
 
-// Sets the wire code page for one test and puts the default back afterwards.
-class CodePageGuard {
-public:
-    explicit CodePageGuard(std::string name) { SetWireCodePage(std::move(name)); }
-    ~CodePageGuard() { SetWireCodePage(kDefaultWireCodePage); }
-    CodePageGuard(const CodePageGuard&) = delete;
-    CodePageGuard& operator=(const CodePageGuard&) = delete;
-};
+// The two code pages units speak.
+inline const CodePage kCp1252{"CP1252"};
+inline const CodePage kCp932{"CP932"};
 
 } // namespace korvane::test

@@ -161,6 +161,8 @@ public:
     explicit CtlContext(std::optional<std::uint32_t> target)
     {
         context.reporter = &reporter;
+        // Names and passwords travel in the system's code page, as the program sends them.
+        context.codePage = CodePage(ChooseWireCodePage().toStdString());
         context.linkSettings = [target] {
             LinkSettings s = ReadLinkSettings();
             if (target) {
@@ -203,13 +205,13 @@ public:
     CommandContext context;
 };
 
-UnitRow RowOf(const UnitRecord& unit, const StringLookup& strings)
+UnitRow RowOf(const UnitRecord& unit, const StringLookup& strings, const CodePage& codePage)
 {
     static constexpr Column kColumns[] = {Column::Name, Column::IpAddress, Column::Port, Column::Dhcp, Column::Model,
                                           Column::MacAddress, Column::Firmware, Column::State, Column::Status};
     UnitRow row;
     for (std::size_t c = 0; c < korvanectl::kColumnCount; ++c)
-        row.texts[c] = ColumnText(unit, kColumns[c], strings);
+        row.texts[c] = ColumnText(unit, kColumns[c], strings, codePage);
     row.modelCode = unit.modelCode;
     return row;
 }
@@ -253,7 +255,7 @@ int RunSearchCommand(const Options& o)
     const StringLookup strings = PackStrings();
     std::vector<UnitRow> rows;
     for (const UnitRecord& unit : search.listed)
-        rows.push_back(RowOf(unit, strings));
+        rows.push_back(RowOf(unit, strings, ctl.context.codePage));
 
     std::string out;
     if (format == "json") {
@@ -410,7 +412,7 @@ int RunIpSet(const Options& o)
     if (editable.locked)
         return Usage("the unit does not accept an IP setting in its present state (status low byte 2)");
 
-    IpSetValues values = IpSetInitialValues(unit);
+    IpSetValues values = IpSetInitialValues(ctl.context, unit);
 
     if (o.values.count("name")) {
         if (!editable.nameField)
@@ -566,10 +568,8 @@ int main(int argc, char** argv)
     if (options.command.empty())
         return Usage("no command given");
 
-    // As the program starts: the environment (family filters) once, the code page of the names
-    // on the wire, then the language library.
+    // As the program starts: the environment (family filters) once, then the language library.
     LoadEnvironment();
-    ApplyWireCodePage();
     QString libraryFault;
     if (!ResourcePacks::loadLibrary(options.language.value_or(AppEnvironment().language), &libraryFault) &&
         !libraryFault.isEmpty())
