@@ -12,27 +12,15 @@ namespace {
 
 constexpr int kSelectUnitMessage = 10103;  // "リストからユニットを指定してください。"
 
-DialogRun& dialogRun()
-{
-    static DialogRun run;
-    return run;
-}
+} // namespace
 
-bool RunDialog(CKorvaneDialog& dialog)
+int RunCommandDialog(CommandContext& context, CKorvaneDialog& dialog)
 {
     // A template missing from the pack (dialog 142 without a language library) cannot open:
     // the command ends as if it had been cancelled.
     if (!dialog.templateLoaded())
-        return false;
-    const int result = dialogRun() ? dialogRun()(dialog) : dialog.exec();
-    return result == QDialog::Accepted;
-}
-
-} // namespace
-
-void SetDialogRun(DialogRun run)
-{
-    dialogRun() = std::move(run);
+        return QDialog::Rejected;
+    return context.runDialog ? context.runDialog(dialog) : dialog.exec();
 }
 
 void OnIpAddressSetting(CommandContext& context, const UnitRecord* selected, QWidget* parent)
@@ -44,7 +32,7 @@ void OnIpAddressSetting(CommandContext& context, const UnitRecord* selected, QWi
     // The command works on its own copy: the list may be refilled while the dialog is open.
     const UnitRecord unit = *selected;
     const std::unique_ptr<CIpSetFamilyDlg> dialog = MakeIpSetDialog(unit, parent, ProfileAccessTexts(), context.codePage);
-    if (!RunDialog(*dialog))
+    if (RunCommandDialog(context, *dialog) != QDialog::Accepted)
         return;
     SendIpSet(context, unit, dialog->values());
 }
@@ -55,7 +43,7 @@ void OnMacAddressSetting(CommandContext& context, const UnitRecord* selected, co
         return;
     const UnitRecord unit = *selected;
     CMacDlg dialog(unit, otherUnits, parent, ProfileAccessTexts(), context.codePage);
-    if (!RunDialog(dialog))
+    if (RunCommandDialog(context, dialog) != QDialog::Accepted)
         return;
     SendMacSet(context, unit, dialog.address());
 }

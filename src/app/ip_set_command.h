@@ -21,9 +21,8 @@ void OnIpAddressSetting(CommandContext& context, const UnitRecord* selected, QWi
 // the unit one of them.
 void OnMacAddressSetting(CommandContext& context, const UnitRecord* selected, const std::vector<MacOctets>& otherUnits, QWidget* parent);
 
-// How the commands run their dialogs: exec() unless a test installed its own run, which fills
-// the controls and presses a button so that nothing waits for a user. Returns the dialog result.
-using DialogRun = std::function<int(CKorvaneDialog&)>;
-void SetDialogRun(DialogRun run);  // an empty function restores exec()
+// Runs a command's dialog as the context says (modally unless a test runs it); a template that
+// did not load (and said why) does not open: the result is then QDialog::Rejected.
+int RunCommandDialog(CommandContext& context, CKorvaneDialog& dialog);
 
 } // namespace korvane

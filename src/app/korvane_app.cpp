@@ -1,5 +1,7 @@
 #include "korvane_app.h"
 
+#include "ip_set_command.h"
+
 #include "about_dlg.h"
 #include "command_ids.h"
 #include "command_router.h"
@@ -113,12 +115,7 @@ int CKorvaneApp::ExitInstance()
 void CKorvaneApp::OnAppAbout()
 {
     CAboutDlg about(m_frame.get());
-    if (!about.templateLoaded())
-        return;
-    if (CKorvaneView* v = view(); v && v->runDialog)
-        v->runDialog(about);
-    else
-        about.exec();
+    RunCommandDialog(m_context, about);
 }
 
 void CKorvaneApp::OnFileNew()

@@ -4,6 +4,7 @@
 #include "command_ids.h"
 #include "command_router.h"
 #include "environment_settings.h"
+#include "ip_set_command.h"
 #include "korvane_dialog.h"
 #include "list_sort.h"
 #include "message_service.h"
@@ -102,7 +103,6 @@ CKorvaneView::CKorvaneView(CKorvaneDoc* doc, CommandContext& context, QWidget* p
     setPalette(pal);
 
     execMenu = [](QMenu* menu, const QPoint& pos) { menu->exec(pos); };
-    runDialog = [](CKorvaneDialog& dialog) { return dialog.exec(); };
     installWaitHooks();
 }
 
@@ -364,10 +364,7 @@ void CKorvaneView::mouseDoubleClickEvent(QMouseEvent* event)
 
 int CKorvaneView::execDialog(CKorvaneDialog& dialog)
 {
-    // A template that did not load (and said why) does not open: the command ends as if cancelled.
-    if (!dialog.templateLoaded())
-        return QDialog::Rejected;
-    return runDialog ? runDialog(dialog) : dialog.exec();
+    return RunCommandDialog(m_context, dialog);
 }
 
 bool CKorvaneView::OnMaintenanceKey(int key, Qt::KeyboardModifiers modifiers)

@@ -89,8 +89,8 @@ public:
     // (the launch command); it runs for a double click once the tool path is known.
     std::function<void(const UnitRecord&)> startApplication;
     // How popup menus and dialogs are run; tests replace them so that nothing blocks.
+    // (Dialogs run as the command context's runDialog says.)
     std::function<void(QMenu*, const QPoint& globalPos)> execMenu;
-    std::function<int(CKorvaneDialog&)> runDialog;
     // The status bar's search progress: 0..2000 shows the bar, -1 removes it (set by the frame).
     std::function<void(int)> showProgress;
     // A text in the status bar's first pane until the next search (set by the frame).

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+class QDialog;
+
 #include <cstdint>
 #include <functional>
 
@@ -36,6 +38,9 @@ struct CommandContext {
     std::function<void(bool busy)> setBusy;
     std::function<void(int position)> progress;
     std::function<void()> idle;
+    // How a command runs its dialog: empty runs it modally (exec()); a test fills the controls
+    // and presses a button instead, so that nothing waits for a user. Returns the result.
+    std::function<int(QDialog& dialog)> runDialog;
     // A text for the status bar's first pane until the next search. Empty: nowhere.
     std::function<void(const QString& text)> statusText;
 

@@ -388,7 +388,7 @@ private Q_SLOTS:
         QVERIFY(app.InitInstance());
         QVERIFY(app.mainFrame()->libraryLoaded());
         int opened = 0;
-        app.mainFrame()->view()->runDialog = [&opened](CKorvaneDialog&) {
+        app.commandContext().runDialog = [&opened](QDialog&) {
             ++opened;
             return int(QDialog::Accepted);
         };

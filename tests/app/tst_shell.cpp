@@ -326,7 +326,8 @@ private Q_SLOTS:
         QVERIFY(app.InitInstance());
         QList<int> opened;
         QString title;
-        app.view()->runDialog = [&](CKorvaneDialog& d) {
+        app.commandContext().runDialog = [&](QDialog& dialog) {
+            auto& d = static_cast<CKorvaneDialog&>(dialog);
             opened << d.templateId();
             d.prepare();
             title = d.windowTitle();

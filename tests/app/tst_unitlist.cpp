@@ -312,8 +312,8 @@ private Q_SLOTS:
         QVERIFY(QDir::setCurrent(folder.path()));
         ListFixture f(*m_context);
         QList<int> opened;
-        f.view->runDialog = [&opened](CKorvaneDialog& d) {
-            opened << d.templateId();
+        m_context->runDialog = [&opened](QDialog& d) {
+            opened << static_cast<CKorvaneDialog&>(d).templateId();
             return int(QDialog::Rejected);
         };
         f.view->setFocus();
@@ -341,12 +341,13 @@ private Q_SLOTS:
         // Put back what the test changes, also when a check fails half way.
         struct Restore {
             QString folder;
+            CommandContext& context;
             ~Restore()
             {
-                SetDialogRun({});
+                context.runDialog = nullptr;
                 QDir::setCurrent(folder);
             }
-        } restore{previous};
+        } restore{previous, *m_context};
         QVERIFY(QDir::setCurrent(folder.path()));
         QFile marker(QDir(folder.path()).filePath(QStringLiteral("kv1374.ini")));
         QVERIFY(marker.open(QIODevice::WriteOnly));
@@ -358,7 +359,8 @@ private Q_SLOTS:
         f.view->SetSelectionMark(1);
         QStringList typed{QStringLiteral("02:4B:56:00:00:03"), QStringLiteral("02:4B:56:00:00:02")};
         int runs = 0;
-        SetDialogRun([&](CKorvaneDialog& d) {
+        m_context->runDialog = [&](QDialog& dialog) {
+            auto& d = static_cast<CKorvaneDialog&>(dialog);
             d.prepare();
             d.show();
             const QStringList octets = typed[runs++].split(QLatin1Char(':'));
@@ -366,7 +368,7 @@ private Q_SLOTS:
                 d.control<QLineEdit>(1012 + i)->setText(octets[i]);
             d.control<QAbstractButton>(1)->click();
             return int(QDialog::Rejected);  // nothing is sent either way
-        });
+        };
         m_messages->answers = {MessageAnswer::No};
         f.view->setFocus();
         QTest::keyClick(f.view.get(), Qt::Key_M, Qt::ControlModifier);

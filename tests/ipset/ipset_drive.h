@@ -74,13 +74,22 @@ inline int FillIpDialog(CKorvaneDialog& dialog, const IpEntry& e)
     return dialog.result();
 }
 
-// Installs a dialog run for the life of the object.
+// Runs the context's dialogs with `run` for the life of the object.
 class DialogScript {
 public:
-    explicit DialogScript(DialogRun run) { SetDialogRun(std::move(run)); }
-    ~DialogScript() { SetDialogRun({}); }
+    DialogScript(CommandContext& context, std::function<int(CKorvaneDialog&)> run)
+        : context_(context)
+        , previous_(std::move(context.runDialog))
+    {
+        context.runDialog = [run = std::move(run)](QDialog& d) { return run(static_cast<CKorvaneDialog&>(d)); };
+    }
+    ~DialogScript() { context_.runDialog = std::move(previous_); }
     DialogScript(const DialogScript&) = delete;
     DialogScript& operator=(const DialogScript&) = delete;
+
+private:
+    CommandContext& context_;
+    std::function<int(QDialog&)> previous_;
 };
 
 // A search (directed when address is not the broadcast address), as the unit list would run it.

@@ -155,7 +155,7 @@ private Q_SLOTS:
         std::vector<UnitRecord> found = RunUnitSearch(listContext).listed;
         QCOMPARE(found.size(), std::size_t{1});
         {
-            test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
+            test::DialogScript script(listContext, [&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
             OnIpAddressSetting(listContext, &found.front(), nullptr);
         }
         const QList<int> listMessages = fx.messages.ids();

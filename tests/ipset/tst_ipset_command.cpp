@@ -103,7 +103,7 @@ void TestIpSetCommand::IpSetting_EveryFamily_UnitTakesTheNewAddress()
     entry.gateway = Ip(10, 9, 0, 1);
     entry.name = QStringLiteral("Moved");
     entry.dhcp = false;
-    test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
+    test::DialogScript script(context, [&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
     OnIpAddressSetting(context, &selected, nullptr);
 
     QCOMPARE(fx.messages.ids(), QList<int>{10109});
@@ -125,7 +125,7 @@ void TestIpSetCommand::IpSetting_DataLoggerWithDhcp_KeepsItsAddressAndTurnsDhcpO
     const UnitRecord selected = listed(skein);
     test::IpEntry entry;
     entry.dhcp = true;
-    test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
+    test::DialogScript script(context, [&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
     OnIpAddressSetting(context, &selected, nullptr);
 
     QCOMPARE(fx.messages.ids(), QList<int>{10109});
@@ -180,7 +180,7 @@ void TestIpSetCommand::IpSetting_UnitAnswer_ShowsItsMessage()
     entry.ip = Ip(192, 168, 5, 40);
     entry.mask = Ip(255, 255, 255, 0);
     entry.gateway = Ip(192, 168, 5, 1);
-    test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
+    test::DialogScript script(context, [&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
     OnIpAddressSetting(context, &selected, nullptr);
 
     QCOMPARE(fx.messages.ids(), messages);
@@ -201,7 +201,7 @@ void TestIpSetCommand::IpSetting_ChangedPasswordInTheProfile_IsSent()
     entry.ip = Ip(192, 168, 0, 150);
     entry.mask = Ip(255, 255, 255, 0);
     entry.gateway = Ip(192, 168, 0, 1);
-    test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
+    test::DialogScript script(context, [&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
 
     OnIpAddressSetting(context, &selected, nullptr);  // the factory password
     QCOMPARE(fx.messages.ids(), QList<int>{10111});
@@ -220,7 +220,7 @@ void TestIpSetCommand::IpSetting_NoSelection_AsksForAUnitAndSendsNothing()
 {
     startLan({SimUnitOf(model::kCorvo, 60, "P")});
     bool dialogShown = false;
-    test::DialogScript script([&](CKorvaneDialog&) {
+    test::DialogScript script(context, [&](CKorvaneDialog&) {
         dialogShown = true;
         return int(QDialog::Accepted);
     });
@@ -241,7 +241,7 @@ void TestIpSetCommand::IpSetting_Cancelled_SendsNothing()
     entry.mask = Ip(255, 0, 0, 0);
     entry.gateway = Ip(10, 0, 0, 1);
     entry.button = 2;
-    test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
+    test::DialogScript script(context, [&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
     OnIpAddressSetting(context, &selected, nullptr);
     QVERIFY(fx.messages.shown.isEmpty());
     QVERIFY(lan->sent().empty());
@@ -259,7 +259,7 @@ void TestIpSetCommand::IpSetting_SendRefusedBySystem_SaysWhyAndWaitsForNothing()
     entry.ip = Ip(10, 0, 0, 62);
     entry.mask = Ip(255, 0, 0, 0);
     entry.gateway = Ip(10, 0, 0, 1);
-    test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
+    test::DialogScript script(context, [&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
     OnIpAddressSetting(context, &selected, nullptr);
     lan->setFaults({});
 
@@ -282,7 +282,7 @@ void TestIpSetCommand::IpSetting_WithoutLanguageLibrary_CorvoCannotOpenAndNothin
 
     int dialogsRun = 0;
     test::IpEntry entry;
-    test::DialogScript script([&](CKorvaneDialog& d) {
+    test::DialogScript script(context, [&](CKorvaneDialog& d) {
         ++dialogsRun;
         return test::FillIpDialog(d, entry);
     });
@@ -329,7 +329,7 @@ void TestIpSetCommand::IpSetting_NameLeftAlone_UnitKeepsItsNameBytes()
     entry.ip = Ip(192, 168, 0, 180);
     entry.mask = Ip(255, 255, 255, 0);
     entry.gateway = Ip(192, 168, 0, 1);
-    test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
+    test::DialogScript script(context, [&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
     OnIpAddressSetting(context, &selected, nullptr);
 
     QCOMPARE(fx.messages.ids(), QList<int>{10109});
@@ -352,7 +352,7 @@ void TestIpSetCommand::IpSetting_NameEdited_SendsTheTypedTextEncoded()
     startLan({unit}, CodePage("CP932"));
     const UnitRecord selected = listed(unit);
     lan->clearSent();
-    test::DialogScript script([&](CKorvaneDialog& d) {
+    test::DialogScript script(context, [&](CKorvaneDialog& d) {
         d.prepare();
         d.show();
         auto* name = d.control<QLineEdit>(1009);
@@ -382,7 +382,7 @@ void TestIpSetCommand::MacSetting_UnitTakesTheNewAddress()
     const UnitRecord selected = listed(unit);
     lan->clearSent();
     const std::array<std::uint8_t, 6> next{0x02, 0x4B, 0x56, 0x01, 0x99, 0xA0};
-    test::DialogScript script([&](CKorvaneDialog& d) {
+    test::DialogScript script(context, [&](CKorvaneDialog& d) {
         d.prepare();
         d.show();
         const QStringList texts{QStringLiteral("02"), QStringLiteral("4b"), QStringLiteral("56"),
@@ -415,7 +415,7 @@ void TestIpSetCommand::MacSetting_AnotherListedUnitsAddress_AskedNoSendsNothing(
     startLan({unit, neighbour});
     const UnitRecord selected = listed(unit);
     lan->clearSent();
-    test::DialogScript script([&](CKorvaneDialog& d) {
+    test::DialogScript script(context, [&](CKorvaneDialog& d) {
         d.prepare();
         d.show();
         for (int i = 0; i < 6; ++i)

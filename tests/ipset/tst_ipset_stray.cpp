@@ -105,7 +105,7 @@ private Q_SLOTS:
         entry.ip = Ip(192, 168, 0, 71);
         entry.mask = Ip(255, 255, 255, 0);
         entry.gateway = Ip(192, 168, 0, 1);
-        test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
+        test::DialogScript script(context, [&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
         fx.messages.clear();
         runWithStray([&] { OnIpAddressSetting(context, &unit, nullptr); }, stray, from.toLatin1().constData());
         QCOMPARE(fx.messages.ids(), QList<int>{message});
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(found.size(), std::size_t{1});
         const UnitRecord unit = found.front();
         context.targetAddress = Ip(127, 0, 90, 61);
-        test::DialogScript script([&](CKorvaneDialog& d) {
+        test::DialogScript script(context, [&](CKorvaneDialog& d) {
             d.prepare();
             d.show();
             for (int i = 0; i < 6; ++i)

@@ -131,7 +131,7 @@ void TestIpSetUdp::IpSetting_SeveralFamilies_SearchShowsTheNewAddress()
     entry.gateway = Ip(10, 20, 0, 1);
     entry.name = QStringLiteral("Renamed");
     entry.dhcp = false;
-    test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
+    test::DialogScript script(context, [&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
     OnIpAddressSetting(context, &before, nullptr);
 
     QCOMPARE(fx.messages.ids(), QList<int>{10109});
@@ -166,7 +166,7 @@ void TestIpSetUdp::IpSetting_UnitAnswer_ShowsItsMessage()
     entry.ip = Ip(192, 168, 9, unit);
     entry.mask = Ip(255, 255, 255, 0);
     entry.gateway = Ip(192, 168, 9, 1);
-    test::DialogScript script([&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
+    test::DialogScript script(context, [&](CKorvaneDialog& d) { return test::FillIpDialog(d, entry); });
     OnIpAddressSetting(context, &before, nullptr);
 
     QCOMPARE(fx.messages.ids(), QList<int>{message});
