@@ -5,12 +5,12 @@
 #include "mac_dlg.h"
 #include "message_service.h"
 #include "unit_record.h"
+#include "string_ids.h"
 
 namespace korvane {
 
 namespace {
 
-constexpr int kSelectUnitMessage = 10103;  // "リストからユニットを指定してください。"
 
 } // namespace
 
@@ -26,7 +26,7 @@ int RunCommandDialog(CommandContext& context, CKorvaneDialog& dialog)
 void OnIpAddressSetting(CommandContext& context, const UnitRecord* selected, QWidget* parent)
 {
     if (!selected) {
-        ShowMessage(kSelectUnitMessage, MessageKind::Error);
+        ShowMessage(text::kSelectUnit, MessageKind::Error);
         return;
     }
     // The command works on its own copy: the list may be refilled while the dialog is open.

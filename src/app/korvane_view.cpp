@@ -13,6 +13,7 @@
 #include "unit_command.h"
 #include "unit_search.h"
 #include "unit_protocol.h"
+#include "string_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -274,8 +275,8 @@ void CKorvaneView::RunSearch()
     if (outcome.lost > 0) {
         const auto count = static_cast<long long>(outcome.lost);
         if (m_context.statusText)
-            m_context.statusText(FormatString(kLostAnswersStatus, {count}));
-        ShowMessage(kLostAnswersMessage, MessageKind::Error, {count});
+            m_context.statusText(FormatString(text::kLostAnswersStatus, {count}));
+        ShowMessage(text::kLostAnswersMessage, MessageKind::Error, {count});
     }
 }
 
@@ -288,7 +289,7 @@ QMenu* CKorvaneView::BuildContextMenu(QWidget* parent)
     if (!menu)
         return nullptr;
 
-    auto* recent = new QMenu(ResourcePacks::string(61269), menu);
+    auto* recent = new QMenu(ResourcePacks::string(text::kRecentMenu), menu);
     if (QMenu* items = BuildPopupMenu(147, 0, *m_router, recent)) {
         const QList<QAction*> actions = items->actions();
         for (int i = 0; i < actions.size() && i < kRecentCount; ++i) {
@@ -304,7 +305,7 @@ QMenu* CKorvaneView::BuildContextMenu(QWidget* parent)
 
     if (ModelRowFor(unit->modelCode).continuousOutput) {
         QAction* continuous = m_router->action(command::kContinuousOutput);
-        continuous->setText(ResourcePacks::string(61279));
+        continuous->setText(ResourcePacks::string(text::kContinuousOutput));
         continuous->setCheckable(true);
         continuous->setChecked(unit->operatingState == 9);
         QAction* firmwareUpdate = ActionOfCommand(*menu, command::kFirmwareUpdate);
@@ -349,7 +350,7 @@ void CKorvaneView::OnDoubleClick(const QPoint& viewportPos)
         return;
     }
     if (row.needsToolPathForDoubleClick && AppEnvironment().toolPath(row.launchPath).isEmpty()) {
-        ShowMessage(61237, MessageKind::Error);
+        ShowMessage(text::kToolPathEmpty, MessageKind::Error);
         return;
     }
     if (startApplication)

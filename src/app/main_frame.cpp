@@ -11,6 +11,7 @@
 #include "resource_packs.h"
 #include "status_pane.h"
 #include "window_placement.h"
+#include "string_ids.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -26,9 +27,6 @@
 namespace korvane {
 namespace {
 
-constexpr int kDemoMark = 20302;     // "demo", in the title
-constexpr int kDemoPaneText = 20303; // the status-bar pane of a demonstration run
-constexpr int kLibraryBroken = 20310; // "%1": the library, the file in it and the fault
 
 } // namespace
 
@@ -48,11 +46,11 @@ CMainFrame::CMainFrame(CKorvaneDoc* doc, CommandContext& context, const FrameOpt
     // A missing library is by design and says nothing; a broken one is a fault of the
     // installation, said in the built-in pack's words, and the program runs on that pack.
     if (!libraryFault.isEmpty())
-        ShowMessage(kLibraryBroken, MessageKind::Error, {libraryFault});
+        ShowMessage(text::kLibraryBroken, MessageKind::Error, {libraryFault});
 
     // The title bar shows the program's name only; there is no document name to show. Simulated
     // units must never pass for real ones, so a demonstration run carries its mark there too.
-    setWindowTitle(m_demo ? QStringLiteral("Korvane [%1]").arg(ResourcePacks::string(kDemoMark))
+    setWindowTitle(m_demo ? QStringLiteral("Korvane [%1]").arg(ResourcePacks::string(text::kDemoMark))
                           : QStringLiteral("Korvane"));
 
     const QString icon = ResourcePacks::imagePath(QStringLiteral("icon128.svg"));
@@ -114,7 +112,7 @@ void CMainFrame::createStatusBar()
     auto* row = new QHBoxLayout(m_progressBox);
     row->setContentsMargins(4, 0, 0, 0);
     row->setSpacing(6);
-    auto* searching = new QLabel(ResourcePacks::string(10100), m_progressBox);
+    auto* searching = new QLabel(ResourcePacks::string(text::kSearching), m_progressBox);
     searching->setObjectName(QStringLiteral("progressText"));
     m_progressBar = new QProgressBar(m_progressBox);
     m_progressBar->setRange(0, kProgressRange);
@@ -129,7 +127,7 @@ void CMainFrame::createStatusBar()
     m_statusBar->addWidget(m_progressBox, 1);
 
     if (m_demo) {
-        m_demoPane = new QLabel(ResourcePacks::string(kDemoPaneText), m_statusBar);
+        m_demoPane = new QLabel(ResourcePacks::string(text::kDemoPaneText), m_statusBar);
         m_demoPane->setObjectName(QStringLiteral("demoPane"));
         m_demoPane->setContentsMargins(4, 0, 4, 0);
         m_demoPane->setStyleSheet(QStringLiteral("font-weight: bold;"));

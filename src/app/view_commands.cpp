@@ -11,17 +11,17 @@
 #include "message_service.h"
 #include "own_ipset_dlg.h"
 #include "search_ipset_dlg.h"
+#include "string_ids.h"
 
 namespace korvane {
 namespace {
 
 // "This function is not available in this version yet."
-constexpr int kNotYetAvailable = 20301;
 
 // Routed, not built yet: the user is told so.
 void NotYetAvailable()
 {
-    ShowMessage(kNotYetAvailable, MessageKind::Information);
+    ShowMessage(text::kNotYetAvailable, MessageKind::Information);
 }
 
 } // namespace

@@ -67,7 +67,7 @@ Refusal MacInUse(const MacOctets& mac, std::span<const MacOctets> otherUnits, bo
 {
     if (CheckMacInUse(mac, otherUnits) == 0)
         return {};
-    return {question ? checkmsg::kMacInUseQuestion : checkmsg::kMacInUse, {QString::fromStdString(FormatMac(mac))}};
+    return {question ? text::kMacInUseQuestion : text::kMacInUse, {QString::fromStdString(FormatMac(mac))}};
 }
 
 int SendMacSet(CommandContext& context, const UnitRecord& unit, const MacOctets& next)

@@ -3,13 +3,13 @@
 #include "message_service.h"
 #include "profile_store.h"
 #include "unit_protocol.h"
+#include "string_ids.h"
 
 #include <cstring>
 
 namespace korvane {
 namespace {
 
-constexpr int kSendFailedMessage = 20305;  // "The request could not be sent to the unit: %1."
 
 class MessageLinkReporter final : public LinkReporter {
 public:
@@ -51,7 +51,7 @@ void ShowResultMessage(std::uint8_t command, int result)
 void ShowSendFailure(std::uint32_t /*address*/, int error)
 {
     const QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("-");
-    ShowMessage(kSendFailedMessage, MessageKind::Error, {reason});
+    ShowMessage(text::kSendFailed, MessageKind::Error, {reason});
 }
 
 } // namespace korvane

@@ -1,6 +1,7 @@
 #include "profile_store.h"
 
 #include "message_service.h"
+#include "string_ids.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +79,7 @@ std::unique_ptr<QSettings> openSectionForWriting(const QString& section)
 }
 
 // "The settings cannot be saved: %1 cannot be written. ..."
-constexpr int kProfileNotWritable = 20304;
+using text::kProfileNotWritable;
 
 // Whether this run has told the user that its profile cannot be written. Once is enough: every
 // later write fails the same way. Reset when the store is pointed at another folder.

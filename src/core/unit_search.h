@@ -5,17 +5,13 @@
 // twice. The unit list adds its rows as they are admitted; korvanectl prints them at the end.
 #include "command_context.h"
 #include "unit_record.h"
+#include "string_ids.h"
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 namespace korvane {
-
-// How a search with lost answers is said: "%d answers were lost ..." in the status bar, and the
-// message naming net.core.rmem_max as the cure (a box in the program, stderr in korvanectl).
-inline constexpr int kLostAnswersStatus = 10150;
-inline constexpr int kLostAnswersMessage = 10151;
 
 struct SearchOutcome {
     bool sent = false;               // the request left; false: the failure was said already

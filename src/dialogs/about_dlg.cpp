@@ -2,6 +2,7 @@
 
 #include "message_format.h"
 #include "resource_packs.h"
+#include "string_ids.h"
 
 #include <QAbstractButton>
 #include <QIcon>
@@ -26,7 +27,7 @@ RequiredControls CAboutDlg::requiredControls()
 
 QString CAboutDlg::VersionText()
 {
-    return FormatString(61257, {1LL, 7LL, 8LL, 0LL, 0LL, 0LL});
+    return FormatString(text::kVersion, {1LL, 7LL, 8LL, 0LL, 0LL, 0LL});
 }
 
 void CAboutDlg::onInitDialog()

@@ -2,6 +2,7 @@
 
 #include "message_service.h"
 #include "profile_store.h"
+#include "string_ids.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -24,9 +25,9 @@ constexpr int kWattleOptionCheck = 1074;
 constexpr int kRookOptionCheck = 1169;
 
 // The framework's file-error texts: "%1" is the file name.
-constexpr int kFileErrorGeneric = 61729;
-constexpr int kFileErrorNotFound = 61730;
-constexpr int kFileErrorAccessDenied = 61733;
+using text::kFileErrorGeneric;
+using text::kFileErrorNotFound;
+using text::kFileErrorAccessDenied;
 
 // The browse dialog starts in the users' customary data folder when the PC has one.
 constexpr auto kBrowseFolder = "c:\\mydata";

@@ -164,7 +164,7 @@ void CIpAddressCtrl::sayBroughtInRange(int index)
     if (f->hasFocus())
         f->selectAll();
     Q_EMIT addressChanged();
-    ShowMessage(checkmsg::kOutOfRange, MessageKind::Error, {0LL, static_cast<long long>(kFieldMax)});
+    ShowMessage(text::kOutOfRange, MessageKind::Error, {0LL, static_cast<long long>(kFieldMax)});
 }
 
 void CIpAddressCtrl::moveTo(int index, Landing landing)

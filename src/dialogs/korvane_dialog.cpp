@@ -53,7 +53,7 @@ CKorvaneDialog::CKorvaneDialog(int templateId, const RequiredControls& required,
         const QString reason = file.isOpen() ? loader.errorString() : file.errorString();
         m_loadError = QStringLiteral("dialog %1: %2").arg(templateId).arg(reason);
         qWarning("%s", qPrintable(m_loadError));
-        ShowMessage(templatemsg::kNotReadable, MessageKind::Error, {static_cast<long long>(templateId), reason});
+        ShowMessage(text::kNotReadable, MessageKind::Error, {static_cast<long long>(templateId), reason});
         return;
     }
     if (reportMissingControl(form, required)) {
@@ -82,7 +82,7 @@ bool CKorvaneDialog::reportMissingControl(QWidget* form, const RequiredControls&
         if (!w) {
             m_loadError = QStringLiteral("dialog %1: control %2 is missing").arg(m_templateId).arg(control.id);
             qWarning("%s", qPrintable(m_loadError));
-            ShowMessage(templatemsg::kControlMissing, MessageKind::Error, {templateArg, controlArg});
+            ShowMessage(text::kControlMissing, MessageKind::Error, {templateArg, controlArg});
             return true;
         }
         if (!w->metaObject()->inherits(control.type)) {
@@ -90,7 +90,7 @@ bool CKorvaneDialog::reportMissingControl(QWidget* form, const RequiredControls&
             const QString needed = QString::fromLatin1(control.type->className());
             m_loadError = QStringLiteral("dialog %1: control %2 is a %3, not a %4").arg(m_templateId).arg(control.id).arg(found, needed);
             qWarning("%s", qPrintable(m_loadError));
-            ShowMessage(templatemsg::kControlWrongClass, MessageKind::Error, {templateArg, controlArg, found, needed});
+            ShowMessage(text::kControlWrongClass, MessageKind::Error, {templateArg, controlArg, found, needed});
             return true;
         }
     }

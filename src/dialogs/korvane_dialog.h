@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+#include "string_ids.h"
+
 struct QMetaObject;
 
 namespace korvane {
@@ -22,13 +24,6 @@ struct RequiredControl {
     const QMetaObject* type;
 };
 using RequiredControls = QList<RequiredControl>;
-
-// The string numbers of the broken-template messages.
-namespace templatemsg {
-inline constexpr int kControlMissing = 20311;   // "%1": template, "%2": control
-inline constexpr int kControlWrongClass = 20312; // "%1", "%2", "%3": the class found, "%4": the class needed
-inline constexpr int kNotReadable = 20313;      // "%1": template, "%2": the loader's reason
-} // namespace templatemsg
 
 class CKorvaneDialog : public QDialog {
     Q_OBJECT

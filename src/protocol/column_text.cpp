@@ -7,17 +7,18 @@
 #include "model_table.h"
 #include "text_codec.h"
 #include "text_format.h"
+#include "string_ids.h"
 
 namespace korvane {
 
 namespace {
 
 // String-table ids of the texts the rules build (the value tables name their own).
-constexpr int kStopped = 10010;       // 停止中
-constexpr int kRunning = 10011;       // 運転中
-constexpr int kForcedInOut = 10018;   // 強制入出力中
-constexpr int kNoPort = 10200;        // なし
-constexpr int kNormal = 11020;        // 正常
+using text::kStopped;
+using text::kRunning;
+using text::kForcedInOut;
+using text::kNoPort;
+using text::kNormal;
 
 constexpr const char* kDashes3 = "---";
 constexpr const char* kDashes4 = "----";

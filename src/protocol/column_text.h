@@ -8,6 +8,7 @@
 
 #include "text_codec.h"
 #include "unit_record.h"
+#include "string_ids.h"
 
 namespace korvane {
 
@@ -20,8 +21,9 @@ inline constexpr int kColumnCount = 9;
 
 // The column titles in logical column order (string numbers): 10000-10007 in their string
 // order, with the port (10008) third. The list's header and korvanectl's table show these.
-inline constexpr std::array<int, kColumnCount> kColumnTitleIds = {10000, 10001, 10008, 10002, 10003,
-                                                                  10004, 10005, 10006, 10007};
+inline constexpr std::array<int, kColumnCount> kColumnTitleIds = {
+    text::kColumnName, text::kColumnIpAddress, text::kColumnPort, text::kColumnDhcp, text::kColumnModel,
+    text::kColumnMacAddress, text::kColumnFirmware, text::kColumnState, text::kColumnStatus};
 // The title of logical column `logical`, 0 outside 0..8.
 constexpr int ColumnTitleId(int logical)
 {

@@ -21,43 +21,43 @@ constexpr bool BadHostPart(std::uint32_t ip)
 
 int CheckIpRuleA(std::uint32_t ip) noexcept
 {
-    return BadHostPart(ip) || FirstOctet(ip) == 255 ? checkmsg::kIpRuleA : 0;
+    return BadHostPart(ip) || FirstOctet(ip) == 255 ? text::kIpRuleA : 0;
 }
 
 int CheckIpRuleB(std::uint32_t ip) noexcept
 {
-    return BadHostPart(ip) || FirstOctet(ip) == 255 || FirstOctet(ip) == 0 ? checkmsg::kIpRuleB : 0;
+    return BadHostPart(ip) || FirstOctet(ip) == 255 || FirstOctet(ip) == 0 ? text::kIpRuleB : 0;
 }
 
 int CheckLoggerAddress(std::uint32_t ip) noexcept
 {
-    return BadHostPart(ip) ? checkmsg::kIpRuleA : 0;
+    return BadHostPart(ip) ? text::kIpRuleA : 0;
 }
 
 int CheckSubnetMask(std::uint32_t mask) noexcept
 {
-    return mask == 0 ? checkmsg::kMask : 0;
+    return mask == 0 ? text::kMask : 0;
 }
 
 int CheckGatewayRule(std::uint32_t gateway) noexcept
 {
-    return BadHostPart(gateway) ? checkmsg::kGateway : 0;
+    return BadHostPart(gateway) ? text::kGateway : 0;
 }
 
 int CheckClassMaskRule(std::uint32_t ip, std::uint32_t mask) noexcept
 {
     if (ip >= 0x00000001u && ip <= 0x7FFFFFFFu)
-        return mask < 0xFF000000u ? checkmsg::kClassAMask : 0;
+        return mask < 0xFF000000u ? text::kClassAMask : 0;
     if (ip >= 0x80000000u && ip <= 0xBFFFFFFFu)
-        return mask < 0xFFFF0000u ? checkmsg::kClassBMask : 0;
+        return mask < 0xFFFF0000u ? text::kClassBMask : 0;
     if (ip >= 0xC0000000u)
-        return mask < 0xFFFFFF00u ? checkmsg::kClassCMask : 0;
+        return mask < 0xFFFFFF00u ? text::kClassCMask : 0;
     return 0; // 0.0.0.0 belongs to no class; the address rule refuses it first
 }
 
 int CheckPortRange(std::uint32_t port, PortRange range) noexcept
 {
-    return port < range.low || port > range.high ? checkmsg::kOutOfRange : 0;
+    return port < range.low || port > range.high ? text::kOutOfRange : 0;
 }
 
 int CheckPortText(std::string_view text, PortRange range, std::uint16_t& value) noexcept
@@ -68,17 +68,17 @@ int CheckPortText(std::string_view text, PortRange range, std::uint16_t& value) 
     while (!text.empty() && isSpace(text.back()))
         text.remove_suffix(1);
     if (text.empty())
-        return checkmsg::kNotANumber;
+        return text::kNotANumber;
     std::uint64_t number = 0;
     for (char c : text) {
         if (c < '0' || c > '9')
-            return checkmsg::kNotANumber;
+            return text::kNotANumber;
         // A long run of digits is still a number, just far out of range.
         if (number <= 0xFFFFFFFFu)
             number = number * 10 + static_cast<unsigned>(c - '0');
     }
     if (number > 0xFFFFFFFFu || CheckPortRange(static_cast<std::uint32_t>(number), range) != 0)
-        return checkmsg::kOutOfRange;
+        return text::kOutOfRange;
     value = static_cast<std::uint16_t>(number);
     return 0;
 }
@@ -117,10 +117,10 @@ int CheckIpSetValues(std::uint8_t modelCode, const IpSetValues& values) noexcept
 int CheckMacOctetText(std::string_view text, std::uint8_t& value) noexcept
 {
     if (text.size() > 2)
-        return checkmsg::kMacOctet;
+        return text::kMacOctet;
     const std::optional<std::uint8_t> octet = ParseHexOctet(text);
     if (!octet)
-        return checkmsg::kMacOctet;
+        return text::kMacOctet;
     value = *octet;
     return 0;
 }
@@ -128,15 +128,15 @@ int CheckMacOctetText(std::string_view text, std::uint8_t& value) noexcept
 int CheckNewMacAddress(const MacOctets& mac) noexcept
 {
     if ((mac[0] & 0x01u) != 0)
-        return checkmsg::kMacGroup;
+        return text::kMacGroup;
     if (std::all_of(mac.begin(), mac.end(), [](std::uint8_t b) { return b == 0; }))
-        return checkmsg::kMacZero;
+        return text::kMacZero;
     return 0;
 }
 
 int CheckMacInUse(const MacOctets& mac, std::span<const MacOctets> others) noexcept
 {
-    return std::find(others.begin(), others.end(), mac) != others.end() ? checkmsg::kMacInUse : 0;
+    return std::find(others.begin(), others.end(), mac) != others.end() ? text::kMacInUse : 0;
 }
 
 MacFieldsCheck CheckNewMacFields(std::span<const std::string_view, 6> fields) noexcept

@@ -8,26 +8,11 @@
 #include <span>
 #include <string_view>
 
+#include "string_ids.h"
+
 namespace korvane {
 
 struct IpSetValues;
-
-namespace checkmsg {
-inline constexpr int kIpRuleA = 61220;       // also the data-logger address rule
-inline constexpr int kIpRuleB = 61301;
-inline constexpr int kMask = 61221;
-inline constexpr int kGateway = 61222;
-inline constexpr int kClassAMask = 61263;
-inline constexpr int kClassBMask = 61264;
-inline constexpr int kClassCMask = 61265;
-inline constexpr int kNotANumber = 61719;    // "正の整数を入力してください。"
-inline constexpr int kOutOfRange = 61714;    // "%1 から %2 までの整数を入力してください。"
-inline constexpr int kMacOctet = 10121;      // "00 - FFの範囲で設定してください。"
-inline constexpr int kMacGroup = 10160;      // broadcast or multicast address refused
-inline constexpr int kMacZero = 10161;       // 00:00:00:00:00:00 refused
-inline constexpr int kMacInUse = 10162;      // %1: the address; another listed unit has it
-inline constexpr int kMacInUseQuestion = 10163;  // the same, as the dialog's Yes/No question
-} // namespace checkmsg
 
 // Refuses 0.0.0.0, last octet 0 or 255, first octet 255.
 int CheckIpRuleA(std::uint32_t ip) noexcept;

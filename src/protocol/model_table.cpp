@@ -1,4 +1,5 @@
 #include "model_table.h"
+#include "string_ids.h"
 
 #include <algorithm>
 
@@ -11,21 +12,21 @@ using F = Family;
 // ---- list column texts ---------------------------------------------------------------------
 
 // String-table ids of the state and status texts.
-constexpr int kStopped = 10010;       // 停止中
-constexpr int kRunning = 10011;       // 運転中
-constexpr int kInitialising = 10012;  // 初期化
-constexpr int kForcedOutput = 10016;  // 強制出力中
-constexpr int kUpdating = 10017;      // アップデート中
-constexpr int kNormal = 11020;        // 正常
-constexpr int kAbnormal = 11021;      // 異常(0x%x)
-constexpr int kHardSetting = 61230;
-constexpr int kSoftSetting = 61231;
-constexpr int kTestMode = 61234;
-constexpr int kDhcpError = 61247;
-constexpr int kDuplicateIp = 61249;
-constexpr int kVerUpError = 61255;
-constexpr int kContinuousOutput = 61279;
-constexpr int kSettingError = 61280;
+using text::kStopped;
+using text::kRunning;
+using text::kInitialising;
+using text::kForcedOutput;
+using text::kUpdating;
+using text::kNormal;
+using text::kAbnormal;
+using text::kHardSetting;
+using text::kSoftSetting;
+using text::kTestMode;
+using text::kDhcpError;
+using text::kDuplicateIp;
+using text::kVerUpError;
+using text::kContinuousOutput;
+using text::kSettingError;
 
 // Operating state (byte 26).
 constexpr ValueText kRunStopTexts[] = {{0, kStopped}};
@@ -278,7 +279,7 @@ constexpr ModelRow kModels[] = {
 
 // Codes the table does not name: listed under "Other" as "不明".
 constexpr ModelRow kOtherModel{
-    0x00, kUnknownModelTextId, F::Other, false,
+    0x00, text::kUnknownModel, F::Other, false,
     &kOtherCols, kOtherIp, Ip::Enabled, D::None, true,
     Fw::Ftp, CL::None, CR::None, kNoTag, R::None, {},
     Go::HandOff, F::Other, false, false};

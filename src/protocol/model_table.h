@@ -68,8 +68,6 @@ inline constexpr std::uint8_t kFerro9 = 0x60;       // '`'
 inline constexpr std::uint8_t kCorvoH = 0x66;       // 'f'
 } // namespace model
 
-inline constexpr int kUnknownModelTextId = 11003;   // "不明"
-
 // The marker file that unlocks the maintenance functions; looked up in the current directory.
 inline constexpr const char* kMarkerFileName = "kv1374.ini";
 

@@ -1,10 +1,106 @@
 #pragma once
 // The string numbers of the language packs that code names: messages, status texts, column
 // texts, labels. The numbers are the packs' own and never change; code names them only through
-// these constants (the command numbers are in command_ids.h). Grouped by the area that says
-// them; a text used by two areas stays in the first.
+// these constants (the command numbers are in command_ids.h; the model table's rows carry the
+// list texts of the models as data). Grouped by the area that says them.
 namespace korvane::text {
 
-// Communication settings (read, edit, write)
+// ---- unit list: column titles, operating states, statuses --------------------------------------
+inline constexpr int kColumnName = 10000;
+inline constexpr int kColumnIpAddress = 10001;
+inline constexpr int kColumnDhcp = 10002;
+inline constexpr int kColumnModel = 10003;
+inline constexpr int kColumnMacAddress = 10004;
+inline constexpr int kColumnFirmware = 10005;
+inline constexpr int kColumnState = 10006;
+inline constexpr int kColumnStatus = 10007;
+inline constexpr int kColumnPort = 10008;
+
+inline constexpr int kStopped = 10010;          // 停止中
+inline constexpr int kRunning = 10011;          // 運転中
+inline constexpr int kInitialising = 10012;     // 初期化
+inline constexpr int kForcedOutput = 10016;     // 強制出力中
+inline constexpr int kUpdating = 10017;         // アップデート中
+inline constexpr int kForcedInOut = 10018;      // 強制入出力中
+inline constexpr int kNoPort = 10200;           // なし
+inline constexpr int kUnknownModel = 11003;     // 不明
+inline constexpr int kNormal = 11020;           // 正常
+inline constexpr int kAbnormal = 11021;         // 異常(0x%x)
+inline constexpr int kHardSetting = 61230;
+inline constexpr int kSoftSetting = 61231;
+inline constexpr int kTestMode = 61234;
+inline constexpr int kDhcpError = 61247;
+inline constexpr int kDuplicateIp = 61249;
+inline constexpr int kVerUpError = 61255;
+inline constexpr int kContinuousOutput = 61279; // also the context-menu item of command 32823
+inline constexpr int kSettingError = 61280;
+
+inline constexpr int kRecentMenu = 61269;       // the context menu's popup of the recent tools
+inline constexpr int kToolPathEmpty = 61237;    // a double click before the family's tool path is set
+
+// ---- search ------------------------------------------------------------------------------------
+inline constexpr int kSearching = 10100;        // beside the status bar's progress
+// How a search with lost answers is said: "%d answers were lost ..." in the status bar, and the
+// message naming net.core.rmem_max as the cure (a box in the program, stderr in korvanectl).
+inline constexpr int kLostAnswersStatus = 10150;
+inline constexpr int kLostAnswersMessage = 10151;
+
+// ---- the link's failures -----------------------------------------------------------------------
+inline constexpr int kBindFailed = 61248;       // port 9090 could not be bound
+inline constexpr int kReceiveFailed = 10102;    // with the error number
+inline constexpr int kCloseFailed = 10108;      // with the error number
+inline constexpr int kSendFailed = 20305;       // "%1": the system's reason
+
+// ---- the unit's answer to a single-answer command ----------------------------------------------
+inline constexpr int kIpSetDone = 10109;
+inline constexpr int kMacSetDone = 10122;
+inline constexpr int kFirmwareStarted = 10120;
+inline constexpr int kCommSettingsDone = 10124;
+inline constexpr int kStateChanged = 10130;
+inline constexpr int kFormatError = 10110;
+inline constexpr int kBadCredentials = 10111;
+inline constexpr int kNoAnswer = 10112;         // no answer within the time-out
+inline constexpr int kBusyOrLoggedIn = 10117;
+inline constexpr int kFlashWriteFailed = 10118;
+inline constexpr int kResultCode = 10119;       // "0x%02X(H)" with the result code
+inline constexpr int kMacError = 10126;
+inline constexpr int kResponseBusy = 10127;
+
+// ---- checks of entered values -------------------------------------------------------------------
+inline constexpr int kIpRuleA = 61220;          // also the data-logger address rule
+inline constexpr int kIpRuleB = 61301;
+inline constexpr int kMask = 61221;
+inline constexpr int kGateway = 61222;
+inline constexpr int kClassAMask = 61263;
+inline constexpr int kClassBMask = 61264;
+inline constexpr int kClassCMask = 61265;
+inline constexpr int kNotANumber = 61719;       // "正の整数を入力してください。"
+inline constexpr int kOutOfRange = 61714;       // "%1 から %2 までの整数を入力してください。"
+inline constexpr int kMacOctet = 10121;         // "00 - FFの範囲で設定してください。"
+inline constexpr int kMacGroup = 10160;         // broadcast or multicast address refused
+inline constexpr int kMacZero = 10161;          // 00:00:00:00:00:00 refused
+inline constexpr int kMacInUse = 10162;         // %1: the address; another listed unit has it
+inline constexpr int kMacInUseQuestion = 10163; // the same, as the dialog's Yes/No question
+
+// ---- commands -----------------------------------------------------------------------------------
+inline constexpr int kSelectUnit = 10103;       // "リストからユニットを指定してください。"
+inline constexpr int kNotYetAvailable = 20301;  // a command this version does not carry yet
+
+// ---- the program and its resources ---------------------------------------------------------------
+inline constexpr int kVersion = 61257;          // "Ver %d.%d%d.%d%d%d" of the about box
+inline constexpr int kDemoMark = 20302;         // "demo", in the title
+inline constexpr int kDemoPaneText = 20303;     // the status-bar pane of a demonstration run
+inline constexpr int kProfileNotWritable = 20304;
+inline constexpr int kLibraryBroken = 20310;    // "%1": the library, the file in it and the fault
+inline constexpr int kControlMissing = 20311;   // "%1": template, "%2": control
+inline constexpr int kControlWrongClass = 20312; // "%1", "%2", "%3": the class found, "%4": the class needed
+inline constexpr int kNotReadable = 20313;      // "%1": template, "%2": the loader's reason
+
+// ---- environment settings: the tool-path file checks ---------------------------------------------
+inline constexpr int kFileErrorGeneric = 61729;
+inline constexpr int kFileErrorNotFound = 61730;
+inline constexpr int kFileErrorAccessDenied = 61733;
+
+// ---- communication settings ----------------------------------------------------------------------
 
 } // namespace korvane::text

@@ -7,6 +7,7 @@
 #include "unit_protocol.h"
 
 #include "bytes.h"
+#include "string_ids.h"
 
 namespace korvane {
 
@@ -96,24 +97,24 @@ ResultMessage ResultMessageFor(std::uint8_t command, int result) noexcept
     using K = ResultMessage::Kind;
     if (result == result::kSuccess) {
         switch (command) {
-        case cmd::kIpSetting: return {10109, K::Information, false};
-        case cmd::kMacSetting: return {10122, K::Information, false};
-        case cmd::kFirmwareStart: return {10120, K::Information, false};
+        case cmd::kIpSetting: return {text::kIpSetDone, K::Information, false};
+        case cmd::kMacSetting: return {text::kMacSetDone, K::Information, false};
+        case cmd::kFirmwareStart: return {text::kFirmwareStarted, K::Information, false};
         case cmd::kSettingsWrite:
-        case cmd::kSettingsWrite2: return {10124, K::Information, false};
-        case cmd::kStateChange: return {10130, K::Information, false};
+        case cmd::kSettingsWrite2: return {text::kCommSettingsDone, K::Information, false};
+        case cmd::kStateChange: return {text::kStateChanged, K::Information, false};
         default: return {0, K::None, false}; // collecting reads and the search say nothing
         }
     }
     switch (result) {
-    case result::kFormatError: return {10110, K::Error, false};
-    case result::kBadCredentials: return {10111, K::Error, false};
-    case result::kBusyOrLoggedIn: return {10117, K::Error, false};
-    case result::kFlashWriteFailed: return {10118, K::Error, false};
-    case result::kMacError: return {10126, K::Error, false};
-    case result::kResponseBusy: return {10127, K::Error, false};
-    case result::kTimeout: return {10112, K::Error, false};
-    default: return {10119, K::Error, true}; // "0x%02X(H)" with the code, 0xFF included
+    case result::kFormatError: return {text::kFormatError, K::Error, false};
+    case result::kBadCredentials: return {text::kBadCredentials, K::Error, false};
+    case result::kBusyOrLoggedIn: return {text::kBusyOrLoggedIn, K::Error, false};
+    case result::kFlashWriteFailed: return {text::kFlashWriteFailed, K::Error, false};
+    case result::kMacError: return {text::kMacError, K::Error, false};
+    case result::kResponseBusy: return {text::kResponseBusy, K::Error, false};
+    case result::kTimeout: return {text::kNoAnswer, K::Error, false};
+    default: return {text::kResultCode, K::Error, true}; // "0x%02X(H)" with the code, 0xFF included
     }
 }
 

@@ -1,4 +1,5 @@
 #include "unit_link.h"
+#include "string_ids.h"
 
 #include <arpa/inet.h>
 #include <optional>
@@ -51,7 +52,7 @@ bool UnitLink::Open()
     case OpenStep::Startup: reporter_.fixedText("Failed to init the WinSock."); break;
     case OpenStep::Create: reporter_.fixedText("Failed to create the socket."); break;
     // The PC's address the user chose is probably no longer one of the PC's addresses.
-    case OpenStep::Bind: reporter_.stringMessage(61248, 0); break;
+    case OpenStep::Bind: reporter_.stringMessage(text::kBindFailed, 0); break;
     case OpenStep::NonBlocking: reporter_.fixedText("Failed to change the socket mode."); break;
     case OpenStep::Broadcast: reporter_.fixedText("Failed to set the socket option."); break;
     }
@@ -85,7 +86,7 @@ int UnitLink::Receive(std::span<std::uint8_t> buffer, std::uint32_t& sender)
     int errorCode = 0;
     const int n = socket_->receive(buffer, sender, errorCode);
     if (n < 0) {
-        reporter_.stringMessage(10102, errorCode);
+        reporter_.stringMessage(text::kReceiveFailed, errorCode);
         return -1;
     }
     return n;
@@ -97,7 +98,7 @@ bool UnitLink::Close()
         return true;
     int errorCode = 0;
     if (!socket_->close(errorCode)) {
-        reporter_.stringMessage(10108, errorCode);
+        reporter_.stringMessage(text::kCloseFailed, errorCode);
         return false;
     }
     socket_.reset();

@@ -333,15 +333,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::addColumn<QStringList>("inMessage");
         QTest::newRow("169 without 1143") << 169 << QByteArray("name=\"c1143\"") << QByteArray("name=\"x1143\"")
-                                          << templatemsg::kControlMissing << "dialog 169: control 1143 is missing"
+                                          << text::kControlMissing << "dialog 169: control 1143 is missing"
                                           << Texts({"169", "1143"});
         QTest::newRow("169 with 1141 a plain edit") << 169 << QByteArray("class=\"CIpAddressCtrl\" name=\"c1141\"")
                                                     << QByteArray("class=\"QLineEdit\" name=\"c1141\"")
-                                                    << templatemsg::kControlWrongClass
+                                                    << text::kControlWrongClass
                                                     << "dialog 169: control 1141 is a QLineEdit, not a korvane::CIpAddressCtrl"
                                                     << Texts({"169", "1141", "QLineEdit"});
         QTest::newRow("169 not XML") << 169 << QByteArray("<ui") << QByteArray("<<ui")
-                                     << templatemsg::kNotReadable << "dialog 169: " << Texts({"169"});
+                                     << text::kNotReadable << "dialog 169: " << Texts({"169"});
     }
     void templateWithoutADeclaredControl_doesNotOpenAndNamesIt()
     {
@@ -394,7 +394,7 @@ private Q_SLOTS:
         };
         QVERIFY(app.mainFrame()->router().execute(32821));
         QCOMPARE(opened, 0);
-        QCOMPARE(m_messages->ids(), QList<int>{templatemsg::kControlMissing});
+        QCOMPARE(m_messages->ids(), QList<int>{text::kControlMissing});
         QCOMPARE(m_messages->shown.first().text,
                  QStringLiteral("ダイアログ 165 のテンプレートにコントロール 1037 がありません。ダイアログを開けません。"));
         QVERIFY(!ProfileStore::contains(QStringLiteral("SetOwnIP"), QStringLiteral("OwnIP")));

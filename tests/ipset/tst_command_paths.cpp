@@ -202,11 +202,11 @@ private Q_SLOTS:
         values.mask = Ip(255, 255, 255, 0);
         values.gateway = Ip(192, 168, 0, 255);  // a gateway may not end in 255
         const Refusal addresses = CheckIpSetEntry(panel, values, std::string("1"));
-        QCOMPARE(addresses.message, checkmsg::kGateway);
+        QCOMPARE(addresses.message, text::kGateway);
         QVERIFY(addresses.args.isEmpty());
         values.gateway = Ip(192, 168, 0, 1);
         const Refusal port = CheckIpSetEntry(panel, values, std::string("1"));
-        QCOMPARE(port.message, checkmsg::kOutOfRange);
+        QCOMPARE(port.message, text::kOutOfRange);
         QCOMPARE(port.args.size(), 2);
     }
 };

@@ -149,7 +149,7 @@ TEST(ModelRows, EveryRowIsCompleteAndFoundByItsCode)
         EXPECT_EQ(FindModel(row.code), &row);
         EXPECT_EQ(&ModelRowFor(row.code), &row);
         EXPECT_GT(row.textId, 0);
-        EXPECT_NE(row.textId, kUnknownModelTextId);
+        EXPECT_NE(row.textId, text::kUnknownModel);
         EXPECT_NE(row.family, Family::Other);
         ASSERT_NE(row.columns, nullptr);
         ASSERT_NE(row.ipSet, nullptr);
@@ -167,7 +167,7 @@ TEST(ModelRows, CodesNotNamedGetTheOtherRow)
 {
     const ModelRow& other = OtherModelRow();
     EXPECT_EQ(other.family, Family::Other);
-    EXPECT_EQ(other.textId, kUnknownModelTextId);
+    EXPECT_EQ(other.textId, text::kUnknownModel);
     EXPECT_EQ(other.launch, LaunchKind::HandOff);
     EXPECT_TRUE(other.settingsFileTag.empty());
     for (int code = 0; code < 256; ++code) {

@@ -197,7 +197,7 @@ public:
     {
         outcome = RunUnitSearch(context);
         if (outcome.lost > 0)
-            PrintLine(stderr, FormatString(kLostAnswersMessage, {static_cast<long long>(outcome.lost)}));
+            PrintLine(stderr, FormatString(text::kLostAnswersMessage, {static_cast<long long>(outcome.lost)}));
         return outcome.sent && !reporter.failed;
     }
 
