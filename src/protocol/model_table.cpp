@@ -127,7 +127,7 @@ constexpr std::string_view kTalusCcuTag = "TALUS_CCU";
 // code, list text, environment row, marker file,
 //   list columns, IP dialog, IP command, DHCP limit, MAC,
 //   firmware, comm record, comm read, settings-file tag, report, report type,
-//   launch, tool path, double click needs the path, continuous output
+//   launch, tool path, double click needs the path, continuous output[, comm write]
 constexpr ModelRow kModels[] = {
     {0x24, 11000, F::Skein, false,                                  // Skein
      &kLoggerCols, &kSkeinIp, Ip::Enabled, D::None, true,
@@ -136,7 +136,7 @@ constexpr ModelRow kModels[] = {
     {0x25, 11001, F::Corvo, false,                                  // Corvo ET5
      &kCassetteCols, &kCorvoIp, Ip::Enabled, D::NotOnFirmware10, true,
      Fw::Ftp, CL::Cassette, CR::ShortOnFirmware10Else52, kCassetteTag, R::Cassette, "Type:Corvo Ethernet Cassete",
-     Go::ToolPath, F::Corvo, true, false},
+     Go::ToolPath, F::Corvo, true, false, CommWrite::Command53WhenExtended},
     {0x26, 11002, F::VexaQ, false,                                  // VXQ8
      &kPanelCols, &kVexaQIp, Ip::Enabled, D::None, true,
      Fw::Ftp, CL::None, CR::None, kNoTag, R::None, {},
@@ -168,7 +168,7 @@ constexpr ModelRow kModels[] = {
     {0x2D, 11009, F::Bream, false,                                  // Bream ET5
      &kCassetteCols, &kCorvoIp, Ip::Enabled, D::None, true,
      Fw::Ftp, CL::Cassette, CR::Addressed52, kCassetteTag, R::Cassette, "Type:Bream Ethernet Cassete",
-     Go::ToolPath, F::Bream, true, false},
+     Go::ToolPath, F::Bream, true, false, CommWrite::Command53},
     {0x2E, 11012, F::Ferro1, false,                                 // Ferro1 control unit
      &kLoggerCols, &kQuillIp, Ip::Enabled, D::None, true,
      Fw::None, CL::None, CR::None, kNoTag, R::None, {},
@@ -241,11 +241,11 @@ constexpr ModelRow kModels[] = {
      Go::ToolPath, F::LumoA, false, false},
     {0x58, 11017, F::Amper, false,                                  // Amper-A
      &kAmperCols, &kAmperIp, Ip::Enabled, D::None, true,
-     Fw::None, CL::PowerMeter, CR::Addressed50, kNoTag, R::None, {},
+     Fw::None, CL::PowerMeterWithFlag, CR::Addressed50, kNoTag, R::None, {},
      Go::AmperPage, F::Other, false, false},
     {0x59, 11018, F::Amper, false,                                  // Amper-X
      &kAmperCols, &kAmperIp, Ip::Enabled, D::None, true,
-     Fw::None, CL::PowerMeter, CR::Addressed50, kNoTag, R::None, {},
+     Fw::None, CL::PowerMeterWithFlag, CR::Addressed50, kNoTag, R::None, {},
      Go::AmperPage, F::Other, false, false},
     {0x5B, 11019, F::VexaS, false,                                  // VXSA
      &kPlainCols, &kVexaSIp, Ip::Enabled, D::None, true,

@@ -186,7 +186,9 @@ enum class FirmwarePath : std::uint8_t {
 
 // The communication-settings record a unit reads and writes (command 32795).
 enum class CommLayout : std::uint8_t {
-    None, Cassette, Converter, CcLinkUnit, Sensor, PowerMeter, Gateway
+    None, Cassette, Converter, CcLinkUnit, Sensor, PowerMeter,
+    PowerMeterWithFlag,    // the power-meter record; its write ends with the extendedFormat byte
+    Gateway
 };
 enum class CommRead : std::uint8_t {
     None,
@@ -195,6 +197,13 @@ enum class CommRead : std::uint8_t {
     Addressed50,           // addressed read with code 0x50
     Addressed52,           // addressed read with code 0x52
     ShortOnFirmware10Else52,  // Corvo ET5: short on firmware 1.0, else addressed 0x52
+};
+
+// The command of the settings write; the unit answers it | 0x80.
+enum class CommWrite : std::uint8_t {
+    Command51,
+    Command53,                 // Bream ET5
+    Command53WhenExtended,     // Corvo ET5: 0x53 with the option block, 0x51 on firmware 1.0
 };
 
 enum class ReportKind : std::uint8_t { None, Cassette, Converter, CcLinkUnit };
@@ -230,6 +239,7 @@ struct ModelRow {
     Family launchPath;               // whose tool path the launch starts
     bool needsToolPathForDoubleClick;  // a double click says 61237 while that path is empty
     bool continuousOutput;           // context-menu item 32823
+    CommWrite commWrite = CommWrite::Command51;  // meaningful when comm is not None
 };
 
 // The row of the model table, or nullptr for a code it does not name.
