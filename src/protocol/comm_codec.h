@@ -25,7 +25,7 @@ inline CommUnit CommUnitOf(const UnitRecord& unit) noexcept
     return {unit.modelCode, unit.firmwareVersion};
 }
 
-// Whether the unit's model takes the command at all (else message 10123).
+// Whether the unit's model takes the command at all (else text::kSelectCommSettingsUnit).
 bool HasCommSettings(std::uint8_t modelCode) noexcept;
 
 // ---- read ---------------------------------------------------------------------------------

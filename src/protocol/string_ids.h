@@ -102,5 +102,7 @@ inline constexpr int kFileErrorNotFound = 61730;
 inline constexpr int kFileErrorAccessDenied = 61733;
 
 // ---- communication settings ----------------------------------------------------------------------
+inline constexpr int kSelectCommSettingsUnit = 10123;   // "※通信設定可能なユニットを選択してください。"
+inline constexpr int kCommVersionMayBeUnsupported = 61242;  // "本ユニットのバージョンをサポートしていない可能性があります。\n通信設定を変更しますか？"
 
 } // namespace korvane::text

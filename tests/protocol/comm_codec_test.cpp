@@ -182,6 +182,19 @@ TEST(CommFamilies, OnlyTheFamilyTableTakesTheCommand)
     EXPECT_EQ(CommDecoderFor('$'), CommDecoder::None);
 }
 
+TEST(CommFamilies, WriteCommandPerFamily)
+{
+    for (const char code : std::string("%-@SQRTUXY^_")) {
+        SCOPED_TRACE(code);
+        CommRecord r;
+        r.modelCode = static_cast<std::uint8_t>(code);
+        const bool cassette = code == '%' || code == '-';
+        EXPECT_EQ(CommWriteCommand(r), cassette ? 0x53 : 0x51);
+        r.extendedFormat = 0;  // the Corvo ET5 on firmware 1.0
+        EXPECT_EQ(CommWriteCommand(r), code == '-' ? 0x53 : 0x51);
+    }
+}
+
 // ---- cassette ------------------------------------------------------------------------------
 
 TEST(CassetteReply, Firmware10_ReadsTheLegacyTransferAndWritesByteZeroWith51)
