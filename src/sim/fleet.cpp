@@ -222,13 +222,30 @@ std::vector<SimReply> SimFleet::handle(std::span<const std::uint8_t> request, st
 
         std::vector<std::uint8_t> answer;
         std::uint8_t natural = 0;
+        SimComm written;
+        const bool commRead = parsed.command == 0x50 || parsed.command == 0x52;
+        const bool commWrite = parsed.command == 0x51 || parsed.command == 0x53;
         if (parsed.command == 0x40) {
             answer = EncodeSearchReply(unit);
+        } else if (commRead && parsed.status == ParseStatus::Ok) {
+            // A short read is for every unit that reads that way; an addressed one for its MAC.
+            if (!AnswersCommRead(unit, parsed))
+                continue;
+            answer = EncodeCommReadReply(unit, static_cast<std::uint8_t>(parsed.command | 0x80));
         } else {
             // Setting commands: only the unit whose MAC the request names answers.
             if (!parsed.target || *parsed.target != unit.mac)
                 continue;
-            natural = parsed.command == 0x41 ? CheckIpSet(unit, parsed) : CheckMacSet(parsed);
+            // A unit without communication settings does not know 0x50-0x53 and stays silent.
+            if ((commRead || commWrite) && !TakesCommWrite(unit.modelCode))
+                continue;
+            std::string problem;
+            if (commRead)
+                natural = 1;  // an addressed read that does not end as it should
+            else if (commWrite)
+                natural = CheckCommWrite(unit, parsed, written, problem);
+            else
+                natural = parsed.command == 0x41 ? CheckIpSet(unit, parsed) : CheckMacSet(parsed);
             answer = {0x88, static_cast<std::uint8_t>(parsed.command | 0x80), natural};
         }
 
@@ -260,6 +277,8 @@ std::vector<SimReply> SimFleet::handle(std::span<const std::uint8_t> request, st
                 ApplyIpSet(unit, std::get<IpSetBody>(parsed.body));
             else if (parsed.command == 0x42)
                 unit.mac = std::get<MacSetBody>(parsed.body).next;
+            else if (commWrite)
+                unit.comm = written;
         }
     }
     return replies;

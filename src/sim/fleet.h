@@ -14,6 +14,7 @@
 //   12..15 default gateway               29, 30  status, status low byte
 //   31  N         32..31+N unit name (wire code page)
 //   32+N..33+N second listening port     34+N, 35+N firmware bytes 3, 4
+#include "comm_settings.h"
 #include "request_parser.h"
 
 #include <cstdint>
@@ -57,6 +58,8 @@ struct SimUnit {
     // The access text the unit expects instead of its family's built-in one (a unit whose
     // password was changed); unset for the factory value.
     std::optional<std::vector<std::uint8_t>> accessText;
+    // Communication settings (0x50-0x53), the factory values unless the fleet file says more.
+    SimComm comm;
     SimFaults faults;
 };
 
@@ -78,8 +81,8 @@ public:
     // True when some unit listens on this address (it is not the LAN's broadcast).
     bool hasAddress(std::uint32_t destination) const;
 
-    // A request arrives: the answers of every unit it reaches, in unit order. Applies IP and
-    // MAC changes to the units so that a later search shows them.
+    // A request arrives: the answers of every unit it reaches, in unit order. Applies IP, MAC
+    // and communication-settings changes to the units so that a later search or read shows them.
     std::vector<SimReply> handle(std::span<const std::uint8_t> request, std::uint32_t destination,
                                  bool broadcast);
 

@@ -147,6 +147,60 @@ void ReadFaults(const QJsonObject& o, const QString& where, SimFaults& f, QStrin
     r.refuseUnknownKeys();
 }
 
+// One settings value: a number (or "0x.." text) that fits the field's wire width, or for
+// address fields a dotted IPv4 text.
+bool CommValue(const QJsonValue& v, const SimCommKey& key, std::uint32_t& out)
+{
+    const double max = key.width >= 4 ? 4294967295.0 : static_cast<double>((1u << (8 * key.width)) - 1);
+    if (v.isString()) {
+        const std::string text = v.toString().toStdString();
+        if (key.address && ParseIpText(text, out))
+            return true;
+        bool good = false;
+        const qulonglong n = v.toString().toULongLong(&good, 0);
+        if (!good || static_cast<double>(n) > max)
+            return false;
+        out = static_cast<std::uint32_t>(n);
+        return true;
+    }
+    if (!v.isDouble())
+        return false;
+    const double d = v.toDouble();
+    if (d < 0 || d > max || static_cast<double>(static_cast<std::uint32_t>(d)) != d)
+        return false;
+    out = static_cast<std::uint32_t>(d);
+    return true;
+}
+
+void ReadComm(const QJsonObject& o, const QString& where, const std::string& codePage, SimComm& comm, QString& error)
+{
+    Reader r(o, where + u" comm"_s, error);
+    for (const SimCommKey& key : SimCommKeys()) {
+        const QString name = QString::fromLatin1(key.name);
+        if (!r.has(name))
+            continue;
+        const QJsonValue v = r.value(name);
+        std::uint32_t* values = key.at(comm);
+        if (key.count == 1) {
+            if (!CommValue(v, key, values[0]))
+                return r.fail(name, u"is not a value of %1 byte(s)"_s.arg(key.width));
+            continue;
+        }
+        // A table: its first entries, the rest keep their values.
+        const QJsonArray list = v.toArray();
+        if (!v.isArray() || static_cast<std::size_t>(list.size()) > key.count)
+            return r.fail(name, u"is not a list of at most %1 values"_s.arg(key.count));
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (!CommValue(list.at(i), key, values[i]))
+                return r.fail(name, u"holds a value that is not of %1 byte(s)"_s.arg(key.width));
+        }
+    }
+    if (r.has(u"secondText"_s)
+        && !ToCodePage(r.value(u"secondText"_s).toString().toStdString(), codePage, comm.secondText))
+        r.fail(u"secondText"_s, u"cannot be converted to the code page"_s);
+    r.refuseUnknownKeys();
+}
+
 bool ReadUnit(const QJsonObject& o, int index, const std::string& codePage, SimUnit& u, QString& error)
 {
     const QString where = u"unit %1"_s.arg(index);
@@ -205,6 +259,13 @@ bool ReadUnit(const QJsonObject& o, int index, const std::string& codePage, SimU
         ToCodePage(r.value(u"accessText"_s).toString().toStdString(), codePage, text);
         u.accessText = text;
     }
+    if (r.has(u"comm"_s)) {
+        const QJsonValue v = r.value(u"comm"_s);
+        if (!v.isObject())
+            r.fail(u"comm"_s, u"is not an object"_s);
+        else
+            ReadComm(v.toObject(), where, codePage, u.comm, error);
+    }
     if (r.has(u"faults"_s)) {
         const QJsonValue v = r.value(u"faults"_s);
         if (!v.isObject())
@@ -227,6 +288,38 @@ QJsonArray ByteArray(const std::vector<std::uint8_t>& bytes)
     for (std::uint8_t b : bytes)
         list.append(int{b});
     return list;
+}
+
+// The settings that differ from the factory values, so a plain unit keeps a short entry.
+QJsonObject CommToJson(const SimComm& comm, const std::string& codePage)
+{
+    QJsonObject o;
+    SimComm value = comm;
+    SimComm factory;
+    for (const SimCommKey& key : SimCommKeys()) {
+        const std::uint32_t* have = key.at(value);
+        const std::uint32_t* fresh = key.at(factory);
+        if (std::equal(have, have + key.count, fresh))
+            continue;
+        auto one = [&](std::uint32_t n) {
+            return key.address ? QJsonValue(Ip(n)) : QJsonValue(static_cast<double>(n));
+        };
+        const QString name = QString::fromLatin1(key.name);
+        if (key.count == 1) {
+            o[name] = one(have[0]);
+        } else {
+            QJsonArray list;
+            for (std::size_t i = 0; i < key.count; ++i)
+                list.append(one(have[i]));
+            o[name] = list;
+        }
+    }
+    if (!comm.secondText.empty()) {
+        std::string text;
+        FromCodePage(comm.secondText, codePage, text);
+        o[u"secondText"_s] = QString::fromStdString(text);
+    }
+    return o;
 }
 
 } // namespace
@@ -318,6 +411,9 @@ QByteArray FleetToJson(const SimFleet& fleet)
             FromCodePage(*u.accessText, fleet.codePage, text);
             o[u"accessText"_s] = QString::fromStdString(text);
         }
+        const QJsonObject comm = CommToJson(u.comm, fleet.codePage);
+        if (!comm.isEmpty())
+            o[u"comm"_s] = comm;
         const SimFaults& f = u.faults;
         QJsonObject faults;
         if (f.delayMs != 0)

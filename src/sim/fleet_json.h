@@ -14,6 +14,22 @@
 //       "operatingState": 1, "status": 0, "statusLow": 0,
 //       "address": "127.0.0.2",            loopback mode: the unit's own listening address
 //       "accessText": "...",               optional: an access text other than the factory one
+//       "comm": { "serverPort": 9094,      communication settings (0x50-0x53); every key optional,
+//                 "destinationIp": "192.168.1.55",   a missing one keeps the factory value
+//                 "unitIpTable": ["10.0.0.1", ...],  tables: their first entries
+//                 "secondText": "..." },
+//         keys: modeByte connectionByte baudCode noEndTime serverPort serverIdleTimeout
+//         destinationIp destinationPort clientIdleTimeout sourcePort retryInterval serialFormat
+//         serialFormatHigh endCode flowControl rxTimeout delayValue, the same with "ch2" in
+//         front (ch2ModeByte ... ch2DelayValue) for channel 2, legacyTransfer[6]
+//         responseTimeout noEndTimeout endCodeLink endCodeGeneral infoAreaStart infoNotify
+//         connectionCheck checkAreaWords networkCheck unitIpEnabled unitIpTable[99]
+//         unitCheckBits[13] unitEeBits[13] unitPortTable[20] (cassette and CC-Link unit),
+//         startupOutput outputContent outputProtocol outputRegister stationNo outputInterval
+//         sensorResponseTimeout operationMode spareByte spareLong spareWord outputPrecision
+//         sensorWord (ZM-Q2), networkNumber vendorNumber (gateway); values must fit the field's
+//         width on the wire. A write result is injected like any other: "faults":
+//         {"results": [3], "commands": [81, 83]}.
 //       "faults": { "delayMs": 0, "duplicates": 0, "garbage": 0, "silent": false,
 //                   "replyCode": 193, "results": [7, 0], "resultGapMs": 300,
 //                   "commands": [65] }     silent/replyCode/results only for these commands

@@ -141,6 +141,42 @@ void ParseMacSet(Cursor& c, ParsedRequest& out)
     out.body = std::move(body);
 }
 
+void ParseCommRead(Cursor& c, ParsedRequest& out)
+{
+    CommReadBody body;
+    if (c.remaining() == 0) {
+        if (out.command != 0x50)
+            return Malformed(out, "settings read 0x52 has no short form");
+        out.body = body;
+        return;
+    }
+    if (!c.mac(body.mac))
+        return Malformed(out, "settings read too short for the MAC address");
+    out.target = body.mac;
+    std::uint8_t b7 = 0;
+    std::uint8_t fifty = 0;
+    if (!c.u8(b7) || !c.u8(fifty) || b7 != 0xB7 || fifty != 0x50)
+        return Malformed(out, "settings read does not end in B7 50");
+    if (c.remaining() != 0)
+        return Malformed(out, "bytes after B7 50");
+    body.addressed = true;
+    out.body = body;
+}
+
+void ParseCommWrite(Cursor& c, ParsedRequest& out)
+{
+    CommWriteBody body;
+    body.body.resize(c.remaining());
+    for (auto& b : body.body)
+        c.u8(b);
+    if (body.body.size() < 6)
+        return Malformed(out, "settings write too short for the MAC address");
+    MacAddress mac{};
+    std::copy_n(body.body.begin(), mac.size(), mac.begin());
+    out.target = mac;
+    out.body = std::move(body);
+}
+
 // One row per command the simulated units answer.
 struct CommandParser {
     std::uint8_t command;
@@ -151,6 +187,10 @@ constexpr CommandParser kParsers[] = {
     {0x40, ParseSearch},
     {0x41, ParseIpSet},
     {0x42, ParseMacSet},
+    {0x50, ParseCommRead},
+    {0x51, ParseCommWrite},
+    {0x52, ParseCommRead},
+    {0x53, ParseCommWrite},
 };
 
 } // namespace

@@ -23,6 +23,13 @@
 //   88 42 00  MM*6  05 'admin'  03 'qvz'  NM*6  00 00  30 30 30 30 30 30
 //   MM  current MAC, NM  new MAC, then two reserved zero bytes and the trailer "000000"
 //
+// Communication-settings read 0x50 / 0x52 (see comm_settings.h for the replies):
+//   88 50 DD                       short form (0x50 only), every unit that takes it answers
+//   88 CC DD  MM*6  B7 50          addressed form, CC 0x50 or 0x52
+//
+// Communication-settings write 0x51 / 0x53: 88 CC DD MM*6 ...; the body's layout depends on the
+// addressed unit's family, so the parser keeps the bytes after the header for the unit to check.
+//
 // Commands the simulator does not know yet come back as UnknownCommand; a new command gets
 // its own body type and one row in the parser table of request_parser.cpp.
 #include <array>
@@ -76,7 +83,16 @@ struct MacSetBody {
     MacAddress next{};
 };
 
-using RequestBody = std::variant<std::monostate, SearchBody, IpSetBody, MacSetBody>;
+struct CommReadBody {
+    bool addressed = false;
+    MacAddress mac{};  // addressed form only
+};
+
+struct CommWriteBody {
+    std::vector<std::uint8_t> body;  // every byte after the 3-byte header, the MAC first
+};
+
+using RequestBody = std::variant<std::monostate, SearchBody, IpSetBody, MacSetBody, CommReadBody, CommWriteBody>;
 
 struct ParsedRequest {
     ParseStatus status = ParseStatus::NotARequest;
