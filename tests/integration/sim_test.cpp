@@ -152,7 +152,39 @@ INSTANTIATE_TEST_SUITE_P(
                         B({0x30, 0x30, 0x30, 0x30, 0x30, 0x31})}),
                    ParseStatus::Malformed, true},
         BadRequest{"MAC setting without the new MAC", Cat({B({0x88, 0x42, 0x00}), kMac1, Text("admin"), Text("qvz")}),
-                   ParseStatus::Malformed, true}));
+                   ParseStatus::Malformed, true},
+        BadRequest{"settings read 0x52 in the short form", B({0x88, 0x52, 0x00}), ParseStatus::Malformed, false},
+        BadRequest{"settings read cut in the MAC", B({0x88, 0x50, 0x00, 0x02, 0x4B}), ParseStatus::Malformed, false},
+        BadRequest{"settings read without B7 50", Cat({B({0x88, 0x50, 0x01}), kMac1}), ParseStatus::Malformed, true},
+        BadRequest{"settings read with a byte after B7 50", Cat({B({0x88, 0x52, 0x01}), kMac1, B({0xB7, 0x50, 0x00})}),
+                   ParseStatus::Malformed, true},
+        BadRequest{"settings write shorter than a MAC", B({0x88, 0x51, 0x00, 0x02, 0x4B, 0x56, 0x00, 0x00}),
+                   ParseStatus::Malformed, false}));
+
+TEST(RequestParser, SettingsReads_ShortAndAddressed)
+{
+    const ParsedRequest shortRead = ParseRequest(B({0x88, 0x50, 0x01}));
+    ASSERT_EQ(shortRead.status, ParseStatus::Ok) << shortRead.problem;
+    EXPECT_FALSE(std::get<CommReadBody>(shortRead.body).addressed);
+    EXPECT_FALSE(shortRead.target);
+
+    const ParsedRequest addressed = ParseRequest(Cat({B({0x88, 0x52, 0x00}), kMac2, B({0xB7, 0x50})}));
+    ASSERT_EQ(addressed.status, ParseStatus::Ok) << addressed.problem;
+    EXPECT_EQ(addressed.command, 0x52);
+    EXPECT_TRUE(std::get<CommReadBody>(addressed.body).addressed);
+    ASSERT_TRUE(addressed.target);
+    EXPECT_EQ(Bytes(addressed.target->begin(), addressed.target->end()), kMac2);
+}
+
+TEST(RequestParser, SettingsWrite_KeepsTheBodyForTheUnitAndNamesItsMac)
+{
+    const Bytes d = Cat({B({0x88, 0x53, 0x00}), kMac1, B({0x01, 0x02, 0x03})});
+    const ParsedRequest r = ParseRequest(d);
+    ASSERT_EQ(r.status, ParseStatus::Ok) << r.problem;
+    EXPECT_EQ(std::get<CommWriteBody>(r.body).body, Cat({kMac1, B({0x01, 0x02, 0x03})}));
+    ASSERT_TRUE(r.target);
+    EXPECT_EQ(Bytes(r.target->begin(), r.target->end()), kMac1);
+}
 
 // ---- search reply -----------------------------------------------------------------------------
 
