@@ -1,7 +1,9 @@
 // Fuzz target: the simulated units' request parser, which reads any datagram that reaches
 // their port. Besides the raw bytes, each input also becomes an IP-setting and a MAC-setting
 // request built by the program's own encoders, and the independent parser must read those
-// back field for field: the two sides of the wire cannot drift apart unnoticed.
+// back field for field: the two sides of the wire cannot drift apart unnoticed. A settings
+// request is also checked by a simulated unit of the model the input's last byte names, and that
+// unit's read reply is built.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -9,6 +11,7 @@
 
 #include "ip_set.h"
 #include "mac_set.h"
+#include "fleet.h"
 #include "request_parser.h"
 #include "search_reply.h"
 #include "text_codec.h"
@@ -18,7 +21,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace korvane;
     const std::span<const std::uint8_t> datagram(data, size);
-    (void)sim::ParseRequest(datagram);
+    const sim::ParsedRequest parsed = sim::ParseRequest(datagram);
+    if (size > 0) {
+        sim::SimUnit simUnit;
+        simUnit.modelCode = data[size - 1];
+        simUnit.firmware = {0x01, static_cast<std::uint8_t>(size % 2), 0, 0};
+        simUnit.name.assign(data, data + (size % 300));
+        if (parsed.target)
+            simUnit.mac = *parsed.target;
+        sim::SimComm after;
+        std::string problem;
+        if (sim::TakesCommWrite(simUnit.modelCode) && std::holds_alternative<sim::CommWriteBody>(parsed.body)
+            && sim::CheckCommWrite(simUnit, parsed, after, problem) == 0 && !problem.empty())
+            __builtin_trap();
+        if (sim::AnswersCommRead(simUnit, parsed) && sim::EncodeCommReadReply(simUnit, 0xD0).size() < 9)
+            __builtin_trap();
+    }
 
     const CodePage codePage(size % 2 ? kJapaneseWireCodePage : kDefaultWireCodePage);
     const UnitRecord unit = DecodeSearchReply(datagram);
