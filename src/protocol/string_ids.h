@@ -105,4 +105,35 @@ inline constexpr int kFileErrorAccessDenied = 61733;
 inline constexpr int kSelectCommSettingsUnit = 10123;   // "※通信設定可能なユニットを選択してください。"
 inline constexpr int kCommVersionMayBeUnsupported = 61242;  // "本ユニットのバージョンをサポートしていない可能性があります。\n通信設定を変更しますか？"
 
+// -- Ethernet-cassette dialogs (TCP and UDP forms, options, unit-number table) --
+inline constexpr int kCommModeComputerLink = 12000;   // "コンピュータリンク"
+inline constexpr int kCommModeGeneral = 12001;        // "汎用通信"
+inline constexpr int kOperationServer = 12002;        // "サーバ接続"
+inline constexpr int kOperationClient = 12003;        // "クライアント接続"
+inline constexpr int kCassetteServerPortRange = 61212;
+inline constexpr int kCassetteServerIdleRange = 61213;
+inline constexpr int kCassetteDestinationPortRange = 61214;
+inline constexpr int kCassetteSourcePortRange = 61215;
+inline constexpr int kCassetteClientIdleRange = 61216;
+inline constexpr int kCassetteRetryRange = 61217;
+inline constexpr int kSpeed115200 = 61218;            // "115200 bps"
+inline constexpr int kSpeed9600 = 61219;              // "9600 bps"
+inline constexpr int kCassetteNoEndTimeoutRange = 61239;
+inline constexpr int kCassetteResponseTimeoutRange = 61240;
+inline constexpr int kUnitEntryLabel = 61253;         // "ユニットNo．%d　指定IPアドレス:"
+inline constexpr int kUnitColumnNumber = 61254;       // "ユニットNo．"
+inline constexpr int kUnitColumnIp = 10001;           // "IPアドレス" (the list's column heading)
+inline constexpr int kInfoAreaStartRange = 61261;
+inline constexpr int kNotifyAreaLabel = 61266;        // "通知エリア範囲：  DT%d-DT%d"
+inline constexpr int kCheckAreaLabel = 61267;         // "確認エリア範囲：  DT%d-DT%d"
+inline constexpr int kAreaLabelOutOfRange = 61268;    // "確認エリア範囲：  DT???-DT???"
+inline constexpr int kCassetteServerPort9090 = 61270;
+inline constexpr int kCassetteSourcePort9090 = 61271;
+inline constexpr int kUdpPortRangeWithZero = 61272;   // "(0, 1025-32767)"
+inline constexpr int kUdpPortRange = 61273;           // "(1025-32767)"
+inline constexpr int kCassetteDestinationPortRangeWithZero = 61274;
+inline constexpr int kUnitColumnEe = 61276;           // "ユニットNo．'EE'"
+inline constexpr int kEeUsed = 61277;                 // "使用"
+inline constexpr int kEeUnused = 61278;               // "未使用"
+
 } // namespace korvane::text
