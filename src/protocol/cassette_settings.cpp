@@ -27,6 +27,23 @@ bool ComputerLinkAs(std::uint8_t modeByte, std::uint8_t connectionByte, int oper
 
 } // namespace
 
+std::optional<std::uint32_t> ParseUnsignedField(std::string_view text) noexcept
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > 0xFFFFFFFFu)
+            return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
 int SpeedIndexOf(std::uint8_t baudCode) noexcept
 {
     return baudCode == kSpeedEntries[0].baudCode ? 0 : 1;
@@ -47,14 +64,14 @@ bool EndCodeIsGeneral(std::uint8_t modeByte) noexcept
     return modeByte == 0x01 || modeByte == 0x81 || modeByte == 0x83;
 }
 
-int EndCodeIndexOf(const CommRecord& r) noexcept
+int EndCodeIndexOf(const CommRecord& option, std::uint8_t modeByte) noexcept
 {
-    return EndCodeIsGeneral(r.modeByte) ? r.endCodeGeneral : r.endCodeLink;
+    return EndCodeIsGeneral(modeByte) ? option.endCodeGeneral : option.endCodeLink;
 }
 
-void SetEndCodeIndex(CommRecord& r, int index) noexcept
+void SetEndCodeIndex(CommRecord& option, std::uint8_t modeByte, int index) noexcept
 {
-    (EndCodeIsGeneral(r.modeByte) ? r.endCodeGeneral : r.endCodeLink) = static_cast<std::uint8_t>(index);
+    (EndCodeIsGeneral(modeByte) ? option.endCodeGeneral : option.endCodeLink) = static_cast<std::uint8_t>(index);
 }
 
 bool OptionBlockConfigured(const CommRecord& r) noexcept

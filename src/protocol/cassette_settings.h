@@ -13,6 +13,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace korvane::cassette {
@@ -52,8 +54,8 @@ bool OffersClientConnection(std::int32_t extendedFormat, int commMode) noexcept;
 // 0x83, else endCodeLink.
 inline constexpr int kEndCodeNone = 2;
 bool EndCodeIsGeneral(std::uint8_t modeByte) noexcept;
-int EndCodeIndexOf(const CommRecord& r) noexcept;
-void SetEndCodeIndex(CommRecord& r, int index) noexcept;
+int EndCodeIndexOf(const CommRecord& option, std::uint8_t modeByte) noexcept;
+void SetEndCodeIndex(CommRecord& option, std::uint8_t modeByte, int index) noexcept;
 
 // ---- the option block -----------------------------------------------------------------------
 
@@ -98,6 +100,10 @@ bool CanUseEe(const std::array<std::uint8_t, 2>& firmwareVersion, std::uint8_t m
 void CopyOptionPart(const CommRecord& from, CommRecord& to) noexcept;
 
 // ---- entry checks -----------------------------------------------------------------------------
+
+// A number field as typed: digits only (blanks around them allowed) of at most 32 bits; nullopt
+// for anything else, which the dialogs refuse with 61719 "正の整数を入力してください。".
+std::optional<std::uint32_t> ParseUnsignedField(std::string_view text) noexcept;
 
 // The forms' numbers as typed, wider than the record's fields so that 99999 is refused rather
 // than wrapped.

@@ -8,8 +8,13 @@
 #include "app_fixture.h"
 
 #include "about_dlg.h"
+#include "comm_record.h"
+#include "corvo_comm_option_dlg.h"
+#include "corvo_comm_set_dlg.h"
+#include "corvo_comm_set_udp_dlg.h"
 #include "command_router.h"
 #include "environment_setting_dlg.h"
+#include "ip_num_set_dlg.h"
 #include "ip_set_dlg.h"
 #include "korvane_app.h"
 #include "korvane_view.h"
@@ -40,7 +45,7 @@ namespace {
 // Templates that no dialog class opens yet; the base loads them with nothing required.
 const std::set<int> kTemplatesWithoutClass{136, 159, 176};
 const std::set<int> kIpSetTemplates{130, 142, 148, 157, 170, 174, 181, 184, 185, 186, 190, 191, 192, 194};
-const std::set<int> kOtherDialogTemplates{100, 138, 140, 165, 169};
+const std::set<int> kOtherDialogTemplates{100, 138, 140, 143, 160, 163, 165, 166, 169};
 
 // What a pack deliberately lacks: the built-in pack has no dialog 142 (the Corvo family's
 // dialog comes with the language libraries only).
@@ -90,6 +95,10 @@ std::unique_ptr<CKorvaneDialog> OpenWithItsClass(int id, RequiredControls& requi
         return d;
     }
     case 169: required = CSearchIpset::requiredControls(); return std::make_unique<CSearchIpset>();
+    case 143: required = CCorvoCommSetDlg::requiredControls(); return std::make_unique<CCorvoCommSetDlg>(CommRecord{}, model::kCorvo);
+    case 160: required = CCorvoCommSetUdpDlg::requiredControls(); return std::make_unique<CCorvoCommSetUdpDlg>(CommRecord{}, model::kCorvo);
+    case 163: required = CCorvoCommOptionDLG::requiredControls(); return std::make_unique<CCorvoCommOptionDLG>(CommRecord{}, CommRecord{});
+    case 166: required = CIpNumSetDlg::requiredControls(); return std::make_unique<CIpNumSetDlg>(CommRecord{}, CommRecord{}, 0);
     default: break;
     }
     if (kIpSetTemplates.count(id)) {
