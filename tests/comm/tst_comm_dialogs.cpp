@@ -116,6 +116,7 @@ private Q_SLOTS:
     void UnitEntry_RefusesBadAddress();
     void DoubleClickOnCheckBox_TogglesWithoutOpeningTheEntry();
     void DoubleClickOnRow_EditsTheEntry();
+    void OptionsButton_OkBringsTheOptionPartBack_CancelKeepsIt();
     void EnglishPack_ShowsEnglishTexts();
 };
 
@@ -611,6 +612,35 @@ void TestCommDialogs::DoubleClickOnRow_EditsTheEntry()
     Press(dlg, 1);
     QCOMPARE(dlg.optionPart().unitIpTable[4], Ip(172, 16, 0, 9));
     QCOMPARE(dlg.optionPart().unitCheckBits[0], std::uint8_t(0x02));
+}
+
+void TestCommDialogs::OptionsButton_OkBringsTheOptionPartBack_CancelKeepsIt()
+{
+    CommRecord record = CassetteRecord();
+    record.modeByte = 0x81;         // UDP, general purpose: the response time-out is locked
+    CCorvoCommSetUdpDlg form(record, kCorvo);
+    Open(form);
+    bool locked = false;
+    OnNextModal(&form, [&locked](CKorvaneDialog& options) {
+        QCOMPARE(options.templateId(), 163);
+        locked = !options.controlWidget(1108)->isEnabled();
+        Type(options, 1043, QStringLiteral("250"));
+        Press(options, 1);
+    });
+    Press(form, 1025);
+    QVERIFY(locked);
+    QTRY_COMPARE(form.record().noEndTimeout, std::uint16_t(250));
+    OnNextModal(&form, [](CKorvaneDialog& options) {
+        Type(options, 1043, QStringLiteral("333"));
+        Press(options, 2);
+    });
+    Press(form, 1025);
+    QCOMPARE(form.record().noEndTimeout, std::uint16_t(250));
+    Press(form, 1);
+    QCOMPARE(fx.messages.ids(), QList<int>{});
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(form.record().noEndTimeout, std::uint16_t(250));
+    QCOMPARE(form.record().modeByte, std::uint8_t(0x81));
 }
 
 void TestCommDialogs::EnglishPack_ShowsEnglishTexts()
