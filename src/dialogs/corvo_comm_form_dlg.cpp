@@ -29,7 +29,7 @@ std::optional<std::uint32_t> CCorvoCommFormDlg::readNumber(int id)
     auto* edit = control<QLineEdit>(id);
     if (const auto value = cassette::ParseUnsignedField(edit->text().toStdString()))
         return value;
-    ShowMessage(checkmsg::kNotANumber, MessageKind::Error);
+    ShowMessage(text::kNotANumber, MessageKind::Error);
     edit->setFocus();
     edit->selectAll();
     return std::nullopt;

@@ -253,7 +253,7 @@ void CCorvoCommOptionDLG::onOK()
         auto* edit = control<QLineEdit>(edits[i]);
         const auto value = cassette::ParseUnsignedField(edit->text().toStdString());
         if (!value) {
-            ShowMessage(checkmsg::kNotANumber, MessageKind::Error);
+            ShowMessage(text::kNotANumber, MessageKind::Error);
             edit->setFocus();
             edit->selectAll();
             return;

@@ -3,6 +3,8 @@
 // result taken from the fleet file.
 #include "process_fixture.h"
 
+#include <QCoreApplication>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -173,3 +175,10 @@ TEST(UnitSimComm, InjectedResult_BreamAnswersItsWriteWith4)
 
 } // namespace
 } // namespace korvane::test
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
