@@ -3,6 +3,7 @@
 // an enabled command that does nothing would look like a unit that did not answer.
 #include "korvane_view.h"
 
+#include "comm_command.h"
 #include "command_ids.h"
 #include "command_router.h"
 #include "environment_setting_dlg.h"
@@ -86,7 +87,8 @@ void CKorvaneView::RegisterCommands(CommandRouter& router)
     });
 
     // Communication settings, settings data files, printing.
-    router.setHandler(command::kCommunicationSettings, NotYetAvailable);
+    router.setHandler(command::kCommunicationSettings,
+                      [this, selected] { OnCommunicationSettings(m_context, selected(), this); });
     for (const int id : {command::kSaveSettingsData, command::kWriteSettingsData}) {
         router.setHandler(id, NotYetAvailable);
         router.setUpdateHandler(id, [selected](CommandState& s) {

@@ -8,6 +8,7 @@
 #include "unit_link.h"
 #include "wait_loops.h"
 
+#include <QDateTime>
 #include <QString>
 
 class QDialog;
@@ -55,6 +56,9 @@ struct CommandContext {
 
     // The 8-bit code page of the texts on the wire (names, user names, passwords).
     CodePage codePage;
+
+    // The local time a settings write stamps into its time block.
+    std::function<QDateTime()> localTime = [] { return QDateTime::currentDateTime(); };
 
     // Where unit commands are sent: set by the last search (255.255.255.255 until then).
     std::uint32_t targetAddress = 0xFFFFFFFFu;
