@@ -82,8 +82,8 @@ bool CKorvaneApp::InitInstance()
     // Names and passwords travel in the system's code page (the demonstration's, in a demo).
     m_context.codePage = CodePage(ChooseWireCodePage(systemLocale).toStdString());
 
-    InitCurrentFolder(QCoreApplication::applicationDirPath());
-    LoadEnvironment();
+    m_context.currentFolder = InitialCurrentFolder(QCoreApplication::applicationDirPath());
+    m_context.environment = ReadEnvironment();
     if (m_options.demo)
         startDemo();
 

@@ -349,7 +349,7 @@ void CKorvaneView::OnDoubleClick(const QPoint& viewportPos)
             popup(BuildPopupMenu(157, 0, *m_router, this), viewport()->mapToGlobal(viewportPos));
         return;
     }
-    if (row.needsToolPathForDoubleClick && AppEnvironment().toolPath(row.launchPath).isEmpty()) {
+    if (row.needsToolPathForDoubleClick && m_context.environment.toolPath(row.launchPath).isEmpty()) {
         ShowMessage(text::kToolPathEmpty, MessageKind::Error);
         return;
     }

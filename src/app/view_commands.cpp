@@ -5,6 +5,7 @@
 
 #include "comm_command.h"
 #include "command_ids.h"
+#include "command_context.h"
 #include "command_router.h"
 #include "environment_setting_dlg.h"
 #include "ip_set.h"
@@ -41,7 +42,7 @@ void CKorvaneView::OpenOwnAddressDialog()
 
 void CKorvaneView::OpenEnvironmentDialog()
 {
-    CEnvironmentSettingDlg dialog(this);
+    CEnvironmentSettingDlg dialog(m_context.environment, this);
     execDialog(dialog);
 }
 

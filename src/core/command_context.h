@@ -3,6 +3,7 @@
 // the tests), the clock of its waits, what the front end does while it waits, where the link's
 // failures and the unit's answers are said, and the destination the last search left. The
 // program and korvanectl each own one and hand it to every command; a test builds its own.
+#include "environment_settings.h"
 #include "text_codec.h"
 #include "udp_socket.h"
 #include "unit_link.h"
@@ -53,6 +54,14 @@ struct CommandContext {
     std::function<void(std::uint8_t command, int result)> showResult = ShowResultMessage;
     // How a send the system refused is said (address, errno or 0).
     std::function<void(std::uint32_t address, int error)> sendFailed = ShowSendFailure;
+
+    // The environment settings: the family filters a search lists by, the tool paths, the
+    // language of the next start. Read from the profile at start-up; the environment dialog
+    // changes and saves them.
+    EnvironmentSettings environment = DefaultEnvironment();
+
+    // The folder the file dialogs start in (see InitialCurrentFolder).
+    QString currentFolder;
 
     // The 8-bit code page of the texts on the wire (names, user names, passwords).
     CodePage codePage;

@@ -5,27 +5,8 @@
 #include <QDir>
 
 namespace korvane {
-namespace {
 
-QString& folder()
-{
-    static QString f;
-    return f;
-}
-
-} // namespace
-
-QString CurrentFolder()
-{
-    return folder();
-}
-
-void SetCurrentFolder(const QString& f)
-{
-    folder() = f;
-}
-
-void InitCurrentFolder(const QString& programFolder)
+QString InitialCurrentFolder(const QString& programFolder)
 {
     QString f = ProfileStore::read(keys::kCurrentFolder);
     if (f.isEmpty()) {
@@ -33,7 +14,7 @@ void InitCurrentFolder(const QString& programFolder)
         if (!f.endsWith(QDir::separator()))
             f += QDir::separator();
     }
-    folder() = f;
+    return f;
 }
 
 } // namespace korvane

@@ -123,19 +123,15 @@ QString& EnvironmentSettings::toolPath(Family f, int line)
     return f == Family::Converter && line == 1 ? converterCom2Path : path[FamilyIndex(f)];
 }
 
-EnvironmentSettings& AppEnvironment()
+EnvironmentSettings DefaultEnvironment()
 {
-    static EnvironmentSettings settings = [] {
-        // Before LoadEnvironment the record holds what an empty profile would give.
-        EnvironmentSettings s;
-        for (const FamilyRow& row : kRows) {
-            s.filter[FamilyIndex(row.family)] = row.filterDefault;
-            for (int l = 0; l < row.lineCount; ++l)
-                s.toolPath(row.family, l) = QString::fromUtf8(row.lines[static_cast<std::size_t>(l)].pathDefault);
-        }
-        return s;
-    }();
-    return settings;
+    EnvironmentSettings s;
+    for (const FamilyRow& row : kRows) {
+        s.filter[FamilyIndex(row.family)] = row.filterDefault;
+        for (int l = 0; l < row.lineCount; ++l)
+            s.toolPath(row.family, l) = QString::fromUtf8(row.lines[static_cast<std::size_t>(l)].pathDefault);
+    }
+    return s;
 }
 
 EnvironmentSettings ReadEnvironment()
@@ -197,18 +193,13 @@ void WriteEnvironment(const EnvironmentSettings& s, const EnvironmentSink& sink)
     pathsOf(F::CorvoH);
 }
 
-void LoadEnvironment()
-{
-    AppEnvironment() = ReadEnvironment();
-}
-
-void SaveEnvironment()
+void SaveEnvironment(const EnvironmentSettings& settings)
 {
     const EnvironmentSink toProfile{
         [](const char* key, int value) { ProfileStore::writeInt(section(), QLatin1String(key), value); },
         [](const char* key, const QString& value) { ProfileStore::writeString(section(), QLatin1String(key), value); },
     };
-    WriteEnvironment(AppEnvironment(), toProfile);
+    WriteEnvironment(settings, toProfile);
 }
 
 bool MarkerFileExists()
@@ -217,10 +208,10 @@ bool MarkerFileExists()
     return QFileInfo::exists(QLatin1String(kMarkerFileName));
 }
 
-bool IsModelShown(std::uint8_t modelCode)
+bool IsModelShown(std::uint8_t modelCode, const EnvironmentSettings& settings)
 {
     const bool marker = NeedsMarkerFile(modelCode) && MarkerFileExists();
-    return IsModelAdmitted(modelCode, AppEnvironment().familyFilters(), marker);
+    return IsModelAdmitted(modelCode, settings.familyFilters(), marker);
 }
 
 } // namespace korvane

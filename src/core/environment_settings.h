@@ -71,17 +71,15 @@ struct EnvironmentSettings {
     bool operator==(const EnvironmentSettings&) const = default;
 };
 
-// The application-wide record (owned here, alive for the whole run).
-EnvironmentSettings& AppEnvironment();
-
-// Fills AppEnvironment() from the profile store; called once during start-up.
-void LoadEnvironment();
-// Writes AppEnvironment() to the profile store.
-void SaveEnvironment();
+// What an empty profile gives: the families' default filters and tool paths.
+EnvironmentSettings DefaultEnvironment();
+// Writes the record to the profile store.
+void SaveEnvironment(const EnvironmentSettings& settings);
 
 // The same two steps on any record: ReadEnvironment reads the profile store with the defaults
 // of the family table; WriteEnvironment hands every value to the sink in the order the other
-// tools of the maker write them (SaveEnvironment's sink is the profile store).
+// tools of the maker write them (SaveEnvironment's sink is the profile store). The program and
+// korvanectl read the record once at start-up into their command context.
 struct EnvironmentSink {
     std::function<void(const char* key, int value)> integer;
     std::function<void(const char* key, const QString& value)> text;
@@ -91,7 +89,7 @@ void WriteEnvironment(const EnvironmentSettings& settings, const EnvironmentSink
 
 // Whether the marker file "kv1374.ini" is in the current directory; looked up at every call.
 bool MarkerFileExists();
-// Whether a search lists a unit of this model code under AppEnvironment()'s filters.
-bool IsModelShown(std::uint8_t modelCode);
+// Whether a search lists a unit of this model code under the settings' filters.
+bool IsModelShown(std::uint8_t modelCode, const EnvironmentSettings& settings);
 
 } // namespace korvane

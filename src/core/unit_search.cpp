@@ -24,7 +24,7 @@ SearchOutcome RunUnitSearch(CommandContext& context, const std::function<void(co
     std::set<MacOctets> macs;
     WaitReply(context, *link, cmd::kSearch, [&](std::span<const std::uint8_t> reply) {
         const UnitRecord unit = DecodeSearchReply(reply);
-        if (!IsModelShown(unit.modelCode))
+        if (!IsModelShown(unit.modelCode, context.environment))
             return;
         if (!macs.insert(unit.macAddress).second)
             return;

@@ -89,10 +89,11 @@ void showPath(QLineEdit* edit, const QString& path)
 
 } // namespace
 
-CEnvironmentSettingDlg::CEnvironmentSettingDlg(QWidget* parent)
+CEnvironmentSettingDlg::CEnvironmentSettingDlg(EnvironmentSettings& applied, QWidget* parent)
     : CKorvaneDialog(140, requiredControls(), parent)
     , runFileDialog([](QFileDialog& d) { return d.exec(); })
-    , m_settings(AppEnvironment())
+    , m_applied(applied)
+    , m_settings(applied)
 {
 }
 
@@ -131,7 +132,7 @@ void CEnvironmentSettingDlg::onInitDialog()
         languageIndex = 0;
     ProfileStore::write(keys::kLangCheck, 2);
 
-    const EnvironmentSettings& app = AppEnvironment();
+    const EnvironmentSettings& app = m_applied;
     for (const FamilyRow& row : FamilyRows()) {
         auto* check = control<QAbstractButton>(row.checkBoxId);
         check->setChecked(m_settings.filterOn(row.family));
@@ -211,9 +212,9 @@ void CEnvironmentSettingDlg::onOK()
     m_settings.wattleOption = control<QAbstractButton>(kWattleOptionCheck)->isChecked() ? 1 : 0;
     m_settings.rookOption = control<QAbstractButton>(kRookOptionCheck)->isChecked() ? 1 : 0;
 
-    AppEnvironment() = m_settings;
+    m_applied = m_settings;
     accept();
-    SaveEnvironment();
+    SaveEnvironment(m_applied);
 }
 
 } // namespace korvane

@@ -14,13 +14,14 @@ namespace korvane {
 class CEnvironmentSettingDlg : public CKorvaneDialog {
     Q_OBJECT
 public:
-    explicit CEnvironmentSettingDlg(QWidget* parent = nullptr);
+    // OK puts the edited settings into `applied` (and the profile).
+    explicit CEnvironmentSettingDlg(EnvironmentSettings& applied, QWidget* parent = nullptr);
 
     // Buttons 1 and 2, the language combo, the two option checks and, for every family row
     // (the hidden Wattle and Rook rows too), its check box, path edits and their buttons.
     static RequiredControls requiredControls();
 
-    // The dialog's copy of the settings (after OK: what the application now holds).
+    // The dialog's copy of the settings (after OK: what `applied` now holds).
     const EnvironmentSettings& settings() const { return m_settings; }
 
     // Runs the browse dialog once it is set up; returns QDialog::Accepted when a file was
@@ -36,6 +37,7 @@ protected:
     void onOK() override;
 
 private:
+    EnvironmentSettings& m_applied;
     void enableRow(Family family, bool on);
     void browse(Family family, int line);
     void putDefault(Family family, int line);

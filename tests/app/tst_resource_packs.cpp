@@ -87,7 +87,11 @@ std::unique_ptr<CKorvaneDialog> OpenWithItsClass(int id, RequiredControls& requi
     switch (id) {
     case 100: required = CAboutDlg::requiredControls(); return std::make_unique<CAboutDlg>();
     case 138: required = CMacDlg::requiredControls(); return std::make_unique<CMacDlg>(unit);
-    case 140: required = CEnvironmentSettingDlg::requiredControls(); return std::make_unique<CEnvironmentSettingDlg>();
+    case 140: {
+        required = CEnvironmentSettingDlg::requiredControls();
+        static EnvironmentSettings environment = DefaultEnvironment();  // what an OK would change
+        return std::make_unique<CEnvironmentSettingDlg>(environment);
+    }
     case 165: {
         required = COwnIpsetDlg::requiredControls();
         auto d = std::make_unique<COwnIpsetDlg>();

@@ -110,7 +110,7 @@ private Q_SLOTS:
     {
         m_profile = std::make_unique<TempProfile>();
         m_messages = std::make_unique<MessageRecorder>();
-        AppEnvironment() = ReadEnvironment();
+        m_context->environment = ReadEnvironment();
     }
     void cleanup()
     {
@@ -385,7 +385,7 @@ private Q_SLOTS:
 
     void doubleClick_corvoWithoutApplication_shows61237()
     {
-        AppEnvironment().toolPath(Family::Corvo).clear();
+        m_context->environment.toolPath(Family::Corvo).clear();
         ListFixture f(*m_context);
         f.doc.AddUnit(MakeUnit('%', "Press", Ipv4(10, 0, 0, 1), 1));
         int started = 0;
@@ -395,7 +395,7 @@ private Q_SLOTS:
         QCOMPARE(started, 0);
 
         m_messages->clear();
-        AppEnvironment().toolPath(Family::Corvo) = QStringLiteral("/opt/scriva/scriva");
+        m_context->environment.toolPath(Family::Corvo) = QStringLiteral("/opt/scriva/scriva");
         doubleClick(f, f.rowCentre(0));
         QVERIFY(m_messages->shown.isEmpty());
         QCOMPARE(started, 1);
@@ -467,14 +467,14 @@ private Q_SLOTS:
     {
         // 0: a double click on a row whose tool path is set.
         QTest::addColumn<int>("command");
-        for (const int id : {32773, 32795, 32796, 32797, 32798, 32780, 32809, 32817, 32818, 32819, 32823, 0})
+        for (const int id : {32773, 32796, 32797, 32798, 32780, 32809, 32817, 32818, 32819, 32823, 0})
             QTest::newRow(id ? qPrintable(QString::number(id)) : "double click") << id;
     }
     void unbuiltCommands_sayTheyAreNotAvailable()
     {
         QFETCH(int, command);
         ProfileStore::writeString(QStringLiteral("OpenApp"), QStringLiteral("OpenApp1"), QStringLiteral("http://192.168.0.10"));
-        AppEnvironment().toolPath(Family::Corvo) = QStringLiteral("/opt/scriva/scriva");
+        m_context->environment.toolPath(Family::Corvo) = QStringLiteral("/opt/scriva/scriva");
         ListFixture f(*m_context);
         f.doc.AddUnit(MakeUnit('%', "Press", Ipv4(10, 0, 0, 1), 1));
         f.view->SetSelectionMark(0);

@@ -46,7 +46,6 @@ private Q_SLOTS:
         TempProfile profile;
         MessageRecorder messages;
         QVERIFY(ResourcePacks::loadLibrary(0));
-        AppEnvironment() = ReadEnvironment();
 
         QTemporaryDir dir;
         const QJsonArray units{

@@ -34,12 +34,12 @@ int main(int argc, char** argv)
 
     // A row switched off shows how a family whose units are not searched looks.
     ProfileStore::writeInt(QStringLiteral("Enviroment"), QStringLiteral("Filter Quill"), 0);
-    LoadEnvironment();
+    EnvironmentSettings environment = ReadEnvironment();
 
     std::unique_ptr<CKorvaneDialog> dialog;
     switch (args[1].toInt()) {
     case 140:
-        dialog = std::make_unique<CEnvironmentSettingDlg>();
+        dialog = std::make_unique<CEnvironmentSettingDlg>(environment);
         break;
     case 165: {
         auto d = std::make_unique<COwnIpsetDlg>();

@@ -67,6 +67,9 @@ const QString kScriva = QStringLiteral("C:\\Program Files\\Ostrel Control\\Scriv
 class EnvironmentDialogsTest : public QObject {
     Q_OBJECT
 
+    // What the program's context holds: the dialog reads it and OK changes it.
+    EnvironmentSettings m_env;
+
 private Q_SLOTS:
     void init()
     {
@@ -74,12 +77,12 @@ private Q_SLOTS:
         QVERIFY(m_profile->isValid());
         ProfileStore::useFolder(m_profile->path());
         m_messages.clear();
-        LoadEnvironment();
+        m_env = ReadEnvironment();
     }
 
     void environment_firstOpening_showsTheEmptyProfileDefaults()
     {
-        CEnvironmentSettingDlg d;
+        CEnvironmentSettingDlg d(m_env);
         QVERIFY2(d.templateLoaded(), qPrintable(d.loadError()));
         d.prepare();
 
@@ -115,12 +118,12 @@ private Q_SLOTS:
         ProfileStore::writeInt(u"Enviroment"_s, u"Filter Quill"_s, 0);
         ProfileStore::writeString(u"Enviroment"_s, u"CorvoEdit"_s, u"/opt/scriva"_s);
         ProfileStore::writeInt(u"Enviroment"_s, u"LangCheck"_s, 1);
-        LoadEnvironment();
-        const EnvironmentSettings before = AppEnvironment();
+        m_env = ReadEnvironment();
+        const EnvironmentSettings before = m_env;
         Snapshot expected = profileSnapshot();
         expected.insert(u"KV/Enviroment/LangCheck"_s, u"2"_s);
 
-        CEnvironmentSettingDlg d;
+        CEnvironmentSettingDlg d(m_env);
         d.prepare();
         click(d, 1101);
         click(d, 1021);
@@ -130,7 +133,7 @@ private Q_SLOTS:
         click(d, 2);
 
         QCOMPARE(d.result(), int(QDialog::Rejected));
-        QVERIFY(AppEnvironment() == before);
+        QVERIFY(m_env == before);
         QCOMPARE(profileSnapshot(), expected);
     }
 
@@ -153,9 +156,9 @@ private Q_SLOTS:
         if (langCheck >= 0)
             ProfileStore::writeInt(u"Enviroment"_s, u"LangCheck"_s, langCheck);
         ProfileStore::writeInt(u"Enviroment"_s, u"Language"_s, language);
-        LoadEnvironment();
+        m_env = ReadEnvironment();
 
-        CEnvironmentSettingDlg d;
+        CEnvironmentSettingDlg d(m_env);
         d.prepare();
         QCOMPARE(d.control<QComboBox>(1020)->currentIndex(), shown);
         QCOMPARE(envInt("LangCheck"), 2);
@@ -165,15 +168,15 @@ private Q_SLOTS:
     {
         ProfileStore::writeInt(u"Enviroment"_s, u"LangCheck"_s, 1);
         ProfileStore::writeInt(u"Enviroment"_s, u"Language"_s, 0);
-        LoadEnvironment();
+        m_env = ReadEnvironment();
 
-        CEnvironmentSettingDlg d;
+        CEnvironmentSettingDlg d(m_env);
         d.prepare();
         QCOMPARE(d.control<QComboBox>(1020)->currentIndex(), 1);
         click(d, 1);
 
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        QCOMPARE(AppEnvironment().language, 1);
+        QCOMPARE(m_env.language, 1);
         QCOMPARE(envInt("Language"), 1);
     }
 
@@ -181,9 +184,9 @@ private Q_SLOTS:
     {
         ProfileStore::writeInt(u"Enviroment"_s, u"Filter Rook"_s, 1);
         ProfileStore::writeInt(u"Enviroment"_s, u"Rook Option"_s, 1);
-        LoadEnvironment();
+        m_env = ReadEnvironment();
 
-        CEnvironmentSettingDlg d;
+        CEnvironmentSettingDlg d(m_env);
         d.prepare();
         QVERIFY(!d.control<QCheckBox>(1165)->isChecked());
         click(d, 1);
@@ -195,7 +198,7 @@ private Q_SLOTS:
 
     void environment_ok_copiesIntoTheApplicationRecordAndSaves()
     {
-        CEnvironmentSettingDlg d;
+        CEnvironmentSettingDlg d(m_env);
         d.prepare();
         click(d, 1110);                                          // Marka off
         click(d, 1024);                                          // Other on
@@ -203,18 +206,18 @@ private Q_SLOTS:
         d.control<QLineEdit>(1045)->setText(u"/opt/scriva"_s);
         click(d, 1);
 
-        QVERIFY(!AppEnvironment().filterOn(Family::Marka));
-        QVERIFY(AppEnvironment().filterOn(Family::Other));
-        QCOMPARE(AppEnvironment().toolPath(Family::Converter, 1), u"/opt/conv/com2"_s);
-        QVERIFY(d.settings() == AppEnvironment());
+        QVERIFY(!m_env.filterOn(Family::Marka));
+        QVERIFY(m_env.filterOn(Family::Other));
+        QCOMPARE(m_env.toolPath(Family::Converter, 1), u"/opt/conv/com2"_s);
+        QVERIFY(d.settings() == m_env);
         QCOMPARE(envInt("Filter Marka Series"), 0);
         QCOMPARE(envInt("Filter Other"), 1);
         QCOMPARE(envText("CHG COM2Edit"), u"/opt/conv/com2"_s);
         QCOMPARE(envText("CHG COM2Place"), u"/opt/conv/com2"_s);
         QCOMPARE(envText("CorvoEdit"), u"/opt/scriva"_s);
         QCOMPARE(envText("CorvoPlace"), u"/opt/scriva"_s);
-        QVERIFY(IsModelShown(0x70));
-        QVERIFY(!IsModelShown(0x38));
+        QVERIFY(IsModelShown(0x70, m_env));
+        QVERIFY(!IsModelShown(0x38, m_env));
     }
 
     void environment_defaultButton_putsItsRowsDefault_data()
@@ -234,7 +237,7 @@ private Q_SLOTS:
         QFETCH(int, button);
         QFETCH(int, edit);
         QFETCH(QString, expected);
-        CEnvironmentSettingDlg d;
+        CEnvironmentSettingDlg d(m_env);
         d.prepare();
         for (const FamilyRow& row : FamilyRows())
             for (int l = 0; l < row.lineCount; ++l)
@@ -267,9 +270,9 @@ private Q_SLOTS:
         QFETCH(int, checkBox);
         QFETCH(QList<int>, controls);
         ProfileStore::writeInt(u"Enviroment"_s, filterKey, 0);
-        LoadEnvironment();
+        m_env = ReadEnvironment();
 
-        CEnvironmentSettingDlg d;
+        CEnvironmentSettingDlg d(m_env);
         d.prepare();
         QVERIFY(!d.control<QCheckBox>(checkBox)->isChecked());
         for (int id : controls)
@@ -322,8 +325,8 @@ private Q_SLOTS:
         QFETCH(QStringList, types);
         // The running language stays Japanese: only the dialog's combo changes.
         ProfileStore::writeInt(u"Enviroment"_s, u"Filter Other"_s, 1); // its row opens enabled
-        LoadEnvironment();
-        CEnvironmentSettingDlg d;
+        m_env = ReadEnvironment();
+        CEnvironmentSettingDlg d(m_env);
         d.prepare();
         d.control<QComboBox>(1020)->setCurrentIndex(language);
         QStringList seen;
@@ -359,7 +362,7 @@ private Q_SLOTS:
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        CEnvironmentSettingDlg d;
+        CEnvironmentSettingDlg d(m_env);
         d.prepare();
         d.runFileDialog = [&](QFileDialog& fd) {
             fd.selectFile(file);
@@ -377,7 +380,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString missing = dir.filePath(u"gone.exe"_s);
-        CEnvironmentSettingDlg d;
+        CEnvironmentSettingDlg d(m_env);
         d.prepare();
         d.runFileDialog = [&](QFileDialog& fd) {
             fd.selectFile(missing);
@@ -393,7 +396,7 @@ private Q_SLOTS:
 
     void environment_browse_cancel_leavesThePath()
     {
-        CEnvironmentSettingDlg d;
+        CEnvironmentSettingDlg d(m_env);
         d.prepare();
         d.runFileDialog = [](QFileDialog&) { return int(QDialog::Rejected); };
         click(d, 1025);
@@ -405,7 +408,7 @@ private Q_SLOTS:
     {
         QVERIFY2(ResourcePacks::loadLibrary(1), "korvanelangen.rcc beside the test");
         {
-            CEnvironmentSettingDlg d;
+            CEnvironmentSettingDlg d(m_env);
             QVERIFY2(d.templateLoaded(), qPrintable(d.loadError()));
             d.prepare();
             QCOMPARE(d.windowTitle(), u"Environment Settings"_s);

@@ -31,7 +31,6 @@ protected:
         ProfileStore::useFolder(m_profile.path());
         m_oldCwd = QDir::currentPath();
         QDir::setCurrent(m_cwd.path());
-        AppEnvironment() = ReadEnvironment();
     }
     void TearDown() override { QDir::setCurrent(m_oldCwd); }
 
@@ -112,11 +111,11 @@ TEST_F(EnvironmentTest, FilterRookOne_LoadsAsZero_AndIsWrittenZero)
     setInt("Filter Rook", 1);
     setInt("Rook Option", 1);
 
-    LoadEnvironment();
-    EXPECT_FALSE(AppEnvironment().filterOn(Family::Rook));
-    EXPECT_EQ(AppEnvironment().rookOption, 0);
+    const EnvironmentSettings loaded = ReadEnvironment();
+    EXPECT_FALSE(loaded.filterOn(Family::Rook));
+    EXPECT_EQ(loaded.rookOption, 0);
 
-    SaveEnvironment();
+    SaveEnvironment(loaded);
     EXPECT_EQ(intAt("Filter Rook"), 0);
     EXPECT_EQ(intAt("Rook Option"), 0);
 }
@@ -175,9 +174,7 @@ TEST_F(EnvironmentTest, Save_WritesExactlyTheOwnedKeys_AndReadsBackEqual)
     s.language = 1;
     s.toolPath(Family::LumoA) = QStringLiteral("/opt/lumoview/lumoview");
     s.toolPath(Family::Converter, 1) = QStringLiteral("/opt/conv/com2");
-    AppEnvironment() = s;
-
-    SaveEnvironment();
+    SaveEnvironment(s);
     ProfileStore::sync();
 
     QSettings store(QStringLiteral("Ostrel"), QStringLiteral("Talon Toolset"));
@@ -231,11 +228,12 @@ class ModelFilterTest : public EnvironmentTest, public ::testing::WithParamInter
 TEST_P(ModelFilterTest, IsModelShown)
 {
     const FilterCase& c = GetParam();
+    EnvironmentSettings settings = ReadEnvironment();
     for (const auto& [family, value] : c.flags)
-        AppEnvironment().filter[FamilyIndex(family)] = value;
+        settings.filter[FamilyIndex(family)] = value;
     if (c.marker)
         createMarkerFile();
-    EXPECT_EQ(IsModelShown(c.code), c.shown);
+    EXPECT_EQ(IsModelShown(c.code, settings), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(

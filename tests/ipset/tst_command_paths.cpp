@@ -78,7 +78,6 @@ private Q_SLOTS:
         QVERIFY(fx.loadJapanese());
         previousFolder = QDir::currentPath();
         QVERIFY(QDir::setCurrent(folder.path()));
-        AppEnvironment() = ReadEnvironment();
     }
     void cleanupTestCase() { QDir::setCurrent(previousFolder); }
     void init() { fx.messages.clear(); }

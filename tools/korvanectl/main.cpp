@@ -161,6 +161,7 @@ public:
     explicit CtlContext(std::optional<std::uint32_t> target)
     {
         context.reporter = &reporter;
+        context.environment = ReadEnvironment();
         // Names and passwords travel in the system's code page, as the program sends them.
         context.codePage = CodePage(ChooseWireCodePage().toStdString());
         context.linkSettings = [target] {
@@ -568,10 +569,10 @@ int main(int argc, char** argv)
     if (options.command.empty())
         return Usage("no command given");
 
-    // As the program starts: the environment (family filters) once, then the language library.
-    LoadEnvironment();
+    // As the program starts: the language library of the environment settings (each command's
+    // context reads the family filters too).
     QString libraryFault;
-    if (!ResourcePacks::loadLibrary(options.language.value_or(AppEnvironment().language), &libraryFault) &&
+    if (!ResourcePacks::loadLibrary(options.language.value_or(ReadEnvironment().language), &libraryFault) &&
         !libraryFault.isEmpty())
         std::fprintf(stderr, "korvanectl: %s; using the built-in resources\n", qPrintable(libraryFault));
 
