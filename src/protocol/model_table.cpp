@@ -246,7 +246,7 @@ constexpr ModelRow kModels[] = {
     {0x59, 11018, F::Amper, false,                                  // Amper-X
      &kAmperCols, &kAmperIp, Ip::Enabled, D::None, true,
      Fw::None, CL::PowerMeterWithFlag, CR::Addressed50, kNoTag, R::None, {},
-     Go::AmperPage, F::Other, false, false},
+     Go::AmperPage, F::Other, false, false, CommWrite::Command51, true},
     {0x5B, 11019, F::VexaS, false,                                  // VXSA
      &kPlainCols, &kVexaSIp, Ip::Enabled, D::None, true,
      Fw::None, CL::None, CR::None, kNoTag, R::None, {},

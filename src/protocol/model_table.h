@@ -240,6 +240,7 @@ struct ModelRow {
     bool needsToolPathForDoubleClick;  // a double click says 61237 while that path is empty
     bool continuousOutput;           // context-menu item 32823
     CommWrite commWrite = CommWrite::Command51;  // meaningful when comm is not None
+    bool customerWebPage = false;    // the web-server dialog offers the customer page (Amper-X)
 };
 
 // The row of the model table, or nullptr for a code it does not name.

@@ -136,4 +136,32 @@ inline constexpr int kUnitColumnEe = 61276;           // "ユニットNo．'EE'"
 inline constexpr int kEeUsed = 61277;                 // "使用"
 inline constexpr int kEeUnused = 61278;               // "未使用"
 
+// -- ZM-Q2, AmperN-ET, Amper-A/X, Rook dialogs --
+inline constexpr int kZmCommandMode = 12006;          // "ZM-Q2 コマンド"
+inline constexpr int kPowerMeterTalvex = 12007;       // "TALVEX"
+inline constexpr int kPowerMeterModbusTcp = 12008;    // "ModbusTCP"
+inline constexpr int kZmSourcePortRange = 61281;
+inline constexpr int kZmServerPortRange = 61282;
+inline constexpr int kZmDestinationPortRange = 61283;
+inline constexpr int kZmSourcePortForbidden = 61284;  // 9090 and 45237
+inline constexpr int kZmServerPortForbidden = 61285;  // 9090 and 45237
+inline constexpr int kZmStationNoRange = 61286;
+inline constexpr int kZmResponseTimeoutRange = 61287;
+inline constexpr int kZmOutputIntervalRange = 61288;
+inline constexpr int kZmOutputRegisterRange = 61289;
+inline constexpr int kZmPortsDuplicate = 61290;       // listening and source port the same
+inline constexpr int kAmperPortRange = 61300;         // 80 or 1024-65535
+inline constexpr int kZmStandardMode = 61312;         // "標準モード"
+inline constexpr int kZmIqssMode = 61313;             // "iQSSモード"
+inline constexpr int kZmProtocolMc = 61314;           // "MCプロトコル"
+inline constexpr int kZmProtocolTalvex = 61315;       // "TALVEX"
+inline constexpr int kZmOutput1 = 61316;              // "1:ヘッドA受光量" .. the eight output contents
+inline constexpr int kZmOutput2 = 61317;
+inline constexpr int kZmOutput3 = 61318;
+inline constexpr int kZmOutput4 = 61319;
+inline constexpr int kZmOutput5 = 61320;
+inline constexpr int kZmOutput6 = 61321;
+inline constexpr int kZmOutput7 = 61322;
+inline constexpr int kZmOutput8 = 61323;
+
 } // namespace korvane::text

@@ -1,13 +1,17 @@
-// Shows one of the cassette dialogs (143, 160, 163, 166) in Japanese or English on a sample
-// Corvo ET5 record, for a look at the layout under a real X server:
+// Shows one of the communication dialogs (143, 160, 163, 166, 175, 187, 189, 193) in Japanese
+// or English on a sample record, for a look at the layout under a real X server:
 //   korvane-comm-preview 163 en [picture.png]
 // With a picture name the dialog is grabbed into it once shown, and closed.
+#include "amper_a_comm_set_dlg.h"
 #include "corvo_comm_option_dlg.h"
 #include "corvo_comm_set_dlg.h"
 #include "corvo_comm_set_udp_dlg.h"
 #include "ip_num_set_dlg.h"
 #include "profile_store.h"
 #include "resource_packs.h"
+#include "rook_gate_commset_dlg.h"
+#include "wattle_comm_set_udp_dlg.h"
+#include "zmq2_comm_set_udp_dlg.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -23,7 +27,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: korvane-comm-preview 143|160|163|166 [jp|en|builtin] [picture.png]\n");
+        std::fprintf(stderr, "usage: korvane-comm-preview 143|160|163|166|175|187|189|189a|193 [jp|en|builtin] [picture.png]\n");
         return 2;
     }
     QTemporaryDir profile;
@@ -44,7 +48,7 @@ int main(int argc, char** argv)
     record.unitEeBits[0] = 0x01;
 
     std::unique_ptr<CKorvaneDialog> dialog;
-    switch (args[1].toInt()) {
+    switch (QString(args[1]).remove(u'a').toInt()) {
     case 143: {
         CommRecord tcp = record;
         tcp.modeByte = 0x00;
@@ -54,6 +58,25 @@ int main(int argc, char** argv)
     case 160: dialog = std::make_unique<CCorvoCommSetUdpDlg>(record, record.modelCode); break;
     case 163: dialog = std::make_unique<CCorvoCommOptionDLG>(record, record); break;
     case 166: dialog = std::make_unique<CIpNumSetDlg>(record, record, 0); break;
+    // The smaller families: 189 shows the Amper-X with its customer page ("189a": the Amper-A).
+    case 175: dialog = std::make_unique<CZMQ2CommSetUdpDlg>(SensorCommRecord{}, 0x54); break;
+    case 187: {
+        CommRecord meter = record;
+        meter.connectionByte = 0x00;
+        dialog = std::make_unique<CWattleCommSetUdpDlg>(meter, 0x55);
+        break;
+    }
+    case 189: {
+        CommRecord amper = record;
+        amper.ipAddress = 0xC0A8000A;
+        amper.serverPort = 80;
+        const std::uint8_t model = args[1].endsWith(u'a') ? 0x58 : 0x59;
+        dialog = std::make_unique<CAmperACommSetDlg>(amper, model, [](const QUrl& url) {
+            std::printf("would open %s\n", qPrintable(url.toString()));
+        });
+        break;
+    }
+    case 193: dialog = std::make_unique<CRookGateCommsetDlg>(GatewayCommRecord{}); break;
     default:
         std::fprintf(stderr, "no such dialog here\n");
         return 2;
