@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QTabBar>
 #include <QUiLoader>
 #include <QVBoxLayout>
 
@@ -27,6 +28,8 @@ public:
             w = new CEditNumber(parent);
         else if (className == QLatin1String("CColorStatic"))
             w = new CColorStatic(parent);
+        else if (className == QLatin1String("QTabBar"))   // a tab control over one shared page; the form builder lacks it
+            w = new QTabBar(parent);
         if (!w)
             return QUiLoader::createWidget(className, parent, name);
         w->setObjectName(name);

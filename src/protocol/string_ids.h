@@ -163,5 +163,32 @@ inline constexpr int kZmOutput5 = 61320;
 inline constexpr int kZmOutput6 = 61321;
 inline constexpr int kZmOutput7 = 61322;
 inline constexpr int kZmOutput8 = 61323;
+// -- signal converter dialog --
+inline constexpr int kConverterCom1PortRange = 61223;
+inline constexpr int kConverterCom1RxTimeoutRange = 61224;    // milliseconds, 10-60000
+inline constexpr int kConverterCom1IdleRange = 61225;
+inline constexpr int kConverterCom2PortRange = 61226;
+inline constexpr int kConverterCom2RxTimeoutRange = 61227;
+inline constexpr int kConverterCom2IdleRange = 61228;
+inline constexpr int kConverterPortsEqual = 61229;
+inline constexpr int kConverterCom1NoEndTimeRange = 61232;
+inline constexpr int kConverterCom2NoEndTimeRange = 61233;
+inline constexpr int kConverterCom1RxSecondsRange = 61235;    // seconds, 61-300
+inline constexpr int kConverterCom2RxSecondsRange = 61236;
+inline constexpr int kConverterModbusPortHint = 61275;        // "※　Modbus/TCP推奨ポート：502"
+inline constexpr int kConverterPlainTcp = 61303;              // "TCP接続"
+inline constexpr int kConverterModbusTcp = 61304;             // "Modbus TCP接続"
+inline constexpr int kConverterServerConnection = 61305;      // "ｻｰﾊﾞ接続"
+inline constexpr int kConverterParityNone = 61306;            // "無し"
+inline constexpr int kConverterParityOdd = 61307;             // "奇数"
+inline constexpr int kConverterParityEven = 61308;            // "偶数"
+inline constexpr int kConverterEndCr = 61309;                 // "CR"
+inline constexpr int kConverterEndCrLf = 61310;               // "CR+LF"
+inline constexpr int kConverterEndNone = 61311;               // "無し"
+inline constexpr int kConverterRxRangeMs = 20360;             // "(10-60000ms)"
+inline constexpr int kConverterRxUnitMs = 20361;              // "ms"
+inline constexpr int kConverterRxRangeSeconds = 20362;        // "(61-300sec)"
+inline constexpr int kConverterRxUnitSeconds = 20363;         // "s"
+inline constexpr int kNotAnInteger = 61712;                   // "整数を入力してください。" (the delay loop count's signed edit)
 
 } // namespace korvane::text

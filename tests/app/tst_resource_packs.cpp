@@ -10,6 +10,7 @@
 #include "about_dlg.h"
 #include "amper_a_comm_set_dlg.h"
 #include "comm_record.h"
+#include "converter_comm_dlg.h"
 #include "corvo_comm_option_dlg.h"
 #include "corvo_comm_set_dlg.h"
 #include "corvo_comm_set_udp_dlg.h"
@@ -49,7 +50,7 @@ namespace {
 // Templates that no dialog class opens yet; the base loads them with nothing required.
 const std::set<int> kTemplatesWithoutClass{136, 159, 176};
 const std::set<int> kIpSetTemplates{130, 142, 148, 157, 170, 174, 181, 184, 185, 186, 190, 191, 192, 194};
-const std::set<int> kOtherDialogTemplates{100, 138, 140, 143, 160, 163, 165, 166, 169, 175, 187, 189, 193};
+const std::set<int> kOtherDialogTemplates{100, 138, 140, 143, 153, 160, 163, 165, 166, 169, 175, 187, 189, 193};
 
 // What a pack deliberately lacks: the built-in pack has no dialog 142 (the Corvo family's
 // dialog comes with the language libraries only).
@@ -107,6 +108,9 @@ std::unique_ptr<CKorvaneDialog> OpenWithItsClass(int id, RequiredControls& requi
     case 160: required = CCorvoCommSetUdpDlg::requiredControls(); return std::make_unique<CCorvoCommSetUdpDlg>(CommRecord{}, model::kCorvo);
     case 163: required = CCorvoCommOptionDLG::requiredControls(); return std::make_unique<CCorvoCommOptionDLG>(CommRecord{}, CommRecord{});
     case 166: required = CIpNumSetDlg::requiredControls(); return std::make_unique<CIpNumSetDlg>(CommRecord{}, CommRecord{}, 0);
+    case 153:
+        required = CChangeCommsetDlg::requiredControls();
+        return std::make_unique<CChangeCommsetDlg>(CommRecord{}, std::uint8_t{0x13}, 0, 0, true);
     case 175: required = CZMQ2CommSetUdpDlg::requiredControls(); return std::make_unique<CZMQ2CommSetUdpDlg>(SensorCommRecord{}, model::kZmQ2);
     case 187: required = CWattleCommSetUdpDlg::requiredControls(); return std::make_unique<CWattleCommSetUdpDlg>(CommRecord{}, model::kAmperNet);
     case 189:

@@ -1,8 +1,9 @@
-// Shows one of the communication dialogs (143, 160, 163, 166, 175, 187, 189, 193) in Japanese
+// Shows one of the communication dialogs (143, 153, 160, 163, 166, 175, 187, 189, 193) in Japanese
 // or English on a sample record, for a look at the layout under a real X server:
 //   korvane-comm-preview 163 en [picture.png]
 // With a picture name the dialog is grabbed into it once shown, and closed.
 #include "amper_a_comm_set_dlg.h"
+#include "converter_comm_dlg.h"
 #include "corvo_comm_option_dlg.h"
 #include "corvo_comm_set_dlg.h"
 #include "corvo_comm_set_udp_dlg.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: korvane-comm-preview 143|160|163|166|175|187|189|189a|193 [jp|en|builtin] [picture.png]\n");
+        std::fprintf(stderr, "usage: korvane-comm-preview 143|153|160|163|166|175|187|189|189a|193 [jp|en|builtin] [picture.png]\n");
         return 2;
     }
     QTemporaryDir profile;
@@ -58,6 +59,20 @@ int main(int argc, char** argv)
     case 160: dialog = std::make_unique<CCorvoCommSetUdpDlg>(record, record.modelCode); break;
     case 163: dialog = std::make_unique<CCorvoCommOptionDLG>(record, record); break;
     case 166: dialog = std::make_unique<CIpNumSetDlg>(record, record, 0); break;
+    case 153: {
+        // COM1 on Modbus TCP (RTU) with a time-out in seconds; the delay-loop row shown.
+        CommRecord converter;
+        converter.modelCode = 0x40;
+        converter.firmwareVersion = {0x01, 0x03};
+        converter.modeByte = 0x01;
+        converter.serverPort = 502;
+        converter.rxTimeout = 60120;
+        converter.endCode = 2;
+        converter.ch2ServerPort = 9095;
+        converter.ch2DelayValue = 5;
+        dialog = std::make_unique<CChangeCommsetDlg>(converter, 0x13, 0, 5, true);
+        break;
+    }
     // The smaller families: 189 shows the Amper-X with its customer page ("189a": the Amper-A).
     case 175: dialog = std::make_unique<CZMQ2CommSetUdpDlg>(SensorCommRecord{}, 0x54); break;
     case 187: {
