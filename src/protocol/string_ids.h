@@ -190,5 +190,17 @@ inline constexpr int kConverterRxUnitMs = 20361;              // "ms"
 inline constexpr int kConverterRxRangeSeconds = 20362;        // "(61-300sec)"
 inline constexpr int kConverterRxUnitSeconds = 20363;         // "s"
 inline constexpr int kNotAnInteger = 61712;                   // "整数を入力してください。" (the delay loop count's signed edit)
+// -- CC-Link unit dialogs --
+inline constexpr int kCommModeTalvex = 12009;         // "TALVEX"
+inline constexpr int kCcuPortColumn = 61291;          // "指定ポートNo."
+inline constexpr int kCcuServerPortRange = 61292;     // listening port 1-65534 (the tool connection's too)
+inline constexpr int kCcuDestinationPortRange = 61293; // destination port 1-65534 (the table's entry too)
+inline constexpr int kCcuSourcePort9090 = 61294;
+inline constexpr int kCcuSourcePortRange = 61295;
+inline constexpr int kCcuServerPort9090 = 61296;
+inline constexpr int kCcuServerPortIsToolPort = 61297;
+inline constexpr int kCcuSourcePortIsToolPort = 61298;
+inline constexpr int kCcuNoEndTimeRange = 61299;
+inline constexpr int kCcuToolServerOperation = 61324;  // "サーバ動作"
 
 } // namespace korvane::text
