@@ -9,6 +9,9 @@
 
 #include "about_dlg.h"
 #include "amper_a_comm_set_dlg.h"
+#include "ccu_comm_ip_num_set_dlg.h"
+#include "ccu_comm_option_dlg.h"
+#include "ccu_comm_set_udp_dlg.h"
 #include "comm_record.h"
 #include "converter_comm_dlg.h"
 #include "corvo_comm_option_dlg.h"
@@ -50,7 +53,7 @@ namespace {
 // Templates that no dialog class opens yet; the base loads them with nothing required.
 const std::set<int> kTemplatesWithoutClass{136, 159, 176};
 const std::set<int> kIpSetTemplates{130, 142, 148, 157, 170, 174, 181, 184, 185, 186, 190, 191, 192, 194};
-const std::set<int> kOtherDialogTemplates{100, 138, 140, 143, 153, 160, 163, 165, 166, 169, 175, 187, 189, 193};
+const std::set<int> kOtherDialogTemplates{100, 138, 140, 143, 153, 160, 163, 165, 166, 169, 175, 180, 182, 187, 188, 189, 193};
 
 // What a pack deliberately lacks: the built-in pack has no dialog 142 (the Corvo family's
 // dialog comes with the language libraries only).
@@ -117,6 +120,9 @@ std::unique_ptr<CKorvaneDialog> OpenWithItsClass(int id, RequiredControls& requi
         required = CAmperACommSetDlg::requiredControls();
         return std::make_unique<CAmperACommSetDlg>(CommRecord{}, model::kAmperX, [](const QUrl&) {});
     case 193: required = CRookGateCommsetDlg::requiredControls(); return std::make_unique<CRookGateCommsetDlg>(GatewayCommRecord{});
+    case 180: required = CTalusCCUCommSetUdpDlg::requiredControls(); return std::make_unique<CTalusCCUCommSetUdpDlg>(CommRecord{}, model::kTalusCcu);
+    case 182: required = CTalusCCUCommOptionDlg::requiredControls(); return std::make_unique<CTalusCCUCommOptionDlg>(CommRecord{});
+    case 188: required = CTalusCCUIpNumSetDlg::requiredControls(); return std::make_unique<CTalusCCUIpNumSetDlg>(CommRecord{}, 0);
     default: break;
     }
     if (kIpSetTemplates.count(id)) {

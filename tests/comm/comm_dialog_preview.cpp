@@ -1,8 +1,11 @@
-// Shows one of the communication dialogs (143, 153, 160, 163, 166, 175, 187, 189, 193) in Japanese
-// or English on a sample record, for a look at the layout under a real X server:
+// Shows one of the communication dialogs (143, 153, 160, 163, 166, 175, 180, 182, 187, 188, 189,
+// 193) in Japanese or English on a sample record, for a look at the layout under a real X server:
 //   korvane-comm-preview 163 en [picture.png]
 // With a picture name the dialog is grabbed into it once shown, and closed.
 #include "amper_a_comm_set_dlg.h"
+#include "ccu_comm_ip_num_set_dlg.h"
+#include "ccu_comm_option_dlg.h"
+#include "ccu_comm_set_udp_dlg.h"
 #include "converter_comm_dlg.h"
 #include "corvo_comm_option_dlg.h"
 #include "corvo_comm_set_dlg.h"
@@ -28,7 +31,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: korvane-comm-preview 143|153|160|163|166|175|187|189|189a|193 [jp|en|builtin] [picture.png]\n");
+        std::fprintf(stderr, "usage: korvane-comm-preview 143|153|160|163|166|175|180|182|187|188|189|189a|193 [jp|en|builtin] [picture.png]\n");
         return 2;
     }
     QTemporaryDir profile;
@@ -92,6 +95,25 @@ int main(int argc, char** argv)
         break;
     }
     case 193: dialog = std::make_unique<CRookGateCommsetDlg>(GatewayCommRecord{}); break;
+    case 180:
+    case 182:
+    case 188: {
+        // A Talus CCR/CCU on TCP, TALVEX, client connection, with two table rows set.
+        CommRecord ccu = record;
+        ccu.modelCode = 0x53;
+        ccu.modeByte = 0x00;
+        ccu.unitPortTable[0] = 8501;
+        ccu.unitIpTable[1] = 0xC0A8000C;
+        ccu.unitPortTable[1] = 8502;
+        const int id = args[1].toInt();
+        if (id == 180)
+            dialog = std::make_unique<CTalusCCUCommSetUdpDlg>(ccu, ccu.modelCode);
+        else if (id == 182)
+            dialog = std::make_unique<CTalusCCUCommOptionDlg>(ccu);
+        else
+            dialog = std::make_unique<CTalusCCUIpNumSetDlg>(ccu, 0);
+        break;
+    }
     default:
         std::fprintf(stderr, "no such dialog here\n");
         return 2;
