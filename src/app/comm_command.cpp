@@ -1,7 +1,14 @@
 #include "comm_command.h"
 
 #include "comm_commands.h"
+#include "amper_a_comm_set_dlg.h"
+#include "ccu_comm_set_udp_dlg.h"
+#include "converter_comm_dlg.h"
 #include "corvo_comm_form_dlg.h"
+#include "environment_settings.h"
+#include "rook_gate_commset_dlg.h"
+#include "wattle_comm_set_udp_dlg.h"
+#include "zmq2_comm_set_udp_dlg.h"
 #include "ip_set_command.h"
 #include "message_service.h"
 #include "model_table.h"
@@ -27,17 +34,60 @@ bool RunCassetteForms(CommandContext& context, CommRecord& record, std::uint8_t 
     }
 }
 
+// Runs a family dialog; on OK its edited record replaces `record`.
+template <class Dialog, class Record>
+bool RunFamilyDialog(CommandContext& context, Dialog& dialog, Record& record)
+{
+    if (RunCommandDialog(context, dialog) != QDialog::Accepted)
+        return false;
+    record = dialog.record();
+    return true;
+}
+
 // The family's dialog on the record; true when confirmed.
 bool EditCommRecord(CommandContext& context, AnyCommRecord& record, std::uint8_t modelCode, QWidget* parent)
 {
     switch (ModelRowFor(modelCode).comm) {
     case CommLayout::Cassette:
         return RunCassetteForms(context, std::get<CommRecord>(record), modelCode, parent);
-    default:
-        // The unit was read; its family's dialog comes with a later version of the program.
-        ShowMessage(text::kNotYetAvailable, MessageKind::Information);
-        return false;
+    case CommLayout::Converter: {
+        auto& converter = std::get<CommRecord>(record);
+        const ConverterProfileValues profile = ReadConverterProfileValues();
+        // The delay-loop row is a maintenance row: shown while the marker file that unlocks
+        // the maintenance keys is in the current directory.
+        CChangeCommsetDlg dialog(converter, ConverterVersionByte(converter.firmwareVersion), profile.softCtrl,
+                                 profile.direyCnt, MarkerFileExists(), parent);
+        return RunFamilyDialog(context, dialog, converter);
     }
+    case CommLayout::CcLinkUnit: {
+        auto& unit = std::get<CommRecord>(record);
+        CTalusCCUCommSetUdpDlg dialog(unit, modelCode, parent);
+        return RunFamilyDialog(context, dialog, unit);
+    }
+    case CommLayout::Sensor: {
+        auto& sensor = std::get<SensorCommRecord>(record);
+        CZMQ2CommSetUdpDlg dialog(sensor, modelCode, parent);
+        return RunFamilyDialog(context, dialog, sensor);
+    }
+    case CommLayout::PowerMeter: {
+        auto& meter = std::get<CommRecord>(record);
+        CWattleCommSetUdpDlg dialog(meter, modelCode, parent);
+        return RunFamilyDialog(context, dialog, meter);
+    }
+    case CommLayout::PowerMeterWithFlag: {
+        auto& meter = std::get<CommRecord>(record);
+        CAmperACommSetDlg dialog(meter, modelCode, DesktopUrlOpener(), parent);
+        return RunFamilyDialog(context, dialog, meter);
+    }
+    case CommLayout::Gateway: {
+        auto& gateway = std::get<GatewayCommRecord>(record);
+        CRookGateCommsetDlg dialog(gateway, parent);
+        return RunFamilyDialog(context, dialog, gateway);
+    }
+    case CommLayout::None:
+        break;
+    }
+    return false;
 }
 
 } // namespace

@@ -47,6 +47,18 @@ void TakeUnitIdentity(AnyCommRecord& record, const UnitRecord& unit)
 
 } // namespace
 
+ConverterProfileValues ReadConverterProfileValues()
+{
+    return {ProfileStore::read(kSoftCtrl), ProfileStore::read(kDireyCnt)};
+}
+
+std::uint8_t ConverterVersionByte(const std::array<std::uint8_t, 2>& firmwareVersion) noexcept
+{
+    // The firmware bytes hold the digits a b . c d of the version ("1.30" is 01 30); the
+    // dialog compares the digits b and c with 0x13.
+    return static_cast<std::uint8_t>(((firmwareVersion[0] & 0x0F) << 4) | (firmwareVersion[1] >> 4));
+}
+
 const MacOctets& CommRecordMac(const AnyCommRecord& record) noexcept
 {
     return std::visit([](const auto& r) -> const MacOctets& { return r.macAddress; }, record);

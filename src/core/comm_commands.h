@@ -29,6 +29,17 @@ const MacOctets& CommRecordMac(const AnyCommRecord& record) noexcept;
 // could not be sent (said already), or no reply of this unit (nothing is said).
 std::optional<AnyCommRecord> ReadCommSettings(CommandContext& context, const UnitRecord& unit);
 
+// The profile values the last read left for the converter's dialog: "Enviroment"/"SoftCtrl"
+// and "Enviroment"/"DireyCnt".
+struct ConverterProfileValues {
+    int softCtrl = 0;
+    int direyCnt = 0;
+};
+ConverterProfileValues ReadConverterProfileValues();
+
+// The converter dialog's version byte: the version's first two digits as nibbles (1.30 -> 0x13).
+std::uint8_t ConverterVersionByte(const std::array<std::uint8_t, 2>& firmwareVersion) noexcept;
+
 // A cassette read in the first firmware's layout (extendedFormat 0): the user is asked
 // (text::kCommVersionMayBeUnsupported) before its settings are changed.
 bool NeedsVersionQuestion(const AnyCommRecord& record) noexcept;

@@ -1,6 +1,6 @@
 #include "ccu_comm_ip_num_set_dlg.h"
 
-#include "ccu_comm_fields.h"
+#include "comm_number_fields.h"
 #include "ccu_settings.h"
 #include "field_checks.h"
 #include "ip_address_ctrl.h"

@@ -1,6 +1,6 @@
 #include "ccu_comm_option_dlg.h"
 
-#include "ccu_comm_fields.h"
+#include "comm_number_fields.h"
 #include "ccu_comm_ip_num_set_dlg.h"
 #include "corvo_comm_form_dlg.h"
 #include "message_format.h"

@@ -1,6 +1,6 @@
 #include "ccu_comm_set_udp_dlg.h"
 
-#include "ccu_comm_fields.h"
+#include "comm_number_fields.h"
 #include "ccu_comm_option_dlg.h"
 #include "corvo_comm_form_dlg.h"
 #include "ip_address_ctrl.h"

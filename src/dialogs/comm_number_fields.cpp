@@ -42,6 +42,15 @@ void FocusField(CKorvaneDialog& dialog, int id)
     edit->selectAll();
 }
 
+QString DottedAddress(std::uint32_t address)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(address >> 24)
+        .arg((address >> 16) & 0xFF)
+        .arg((address >> 8) & 0xFF)
+        .arg(address & 0xFF);
+}
+
 void FillComboWithStrings(QComboBox* combo, std::span<const int> textIds)
 {
     combo->clear();

@@ -1,6 +1,6 @@
 #pragma once
-// Reading and showing the unsigned number edits of the smaller families' communication
-// dialogs, as the framework's exchange does: a text that is no number says 61719
+// Reading and showing the unsigned number edits of the communication dialogs, as the
+// framework's exchange does: a text that is no number says 61719
 // "正の整数を入力してください。", takes the focus with its text selected, and stops the exchange.
 #include <cstdint>
 #include <initializer_list>
@@ -9,6 +9,7 @@
 #include <utility>
 
 class QComboBox;
+class QString;
 
 namespace korvane {
 
@@ -20,6 +21,8 @@ bool ReadNumberFields(CKorvaneDialog& dialog, std::initializer_list<std::pair<in
 void ShowNumberField(CKorvaneDialog& dialog, int id, std::uint32_t value);
 // Gives edit `id` the focus with its text selected, for the user to correct it.
 void FocusField(CKorvaneDialog& dialog, int id);
+// "a.b.c.d" of a host-order address.
+QString DottedAddress(std::uint32_t address);
 // Fills a combo with the string table's texts, in order.
 void FillComboWithStrings(QComboBox* combo, std::span<const int> textIds);
 

@@ -305,15 +305,51 @@ private Q_SLOTS:
         QVERIFY(*again == *read);
     }
 
-    // Until a family's dialog exists, the command reads the unit and then says so.
-    void FamilyWithoutDialogYet_SaysSoAfterTheRead()
+    // Each family's read opens its own dialog; a cancel writes nothing.
+    void EveryFamily_OpensItsDialog_data()
     {
-        startLan({SimCommUnit(model::kZmQ2, 21)});
-        const UnitRecord selected = listed(lan->fleet().units[0]);
+        QTest::addColumn<int>("model");
+        QTest::addColumn<int>("dialog");
+        QTest::newRow("Corvo ET5") << int(model::kCorvo) << 143;
+        QTest::newRow("signal converter") << int(model::kConverter) << 153;
+        QTest::newRow("Talus CCR/CCU") << int(model::kTalusCcu) << 180;
+        QTest::newRow("Talus LAN") << int(model::kTalusLan) << 180;
+        QTest::newRow("ZM-Q2") << int(model::kZmQ2) << 175;
+        QTest::newRow("AmperN-ET") << int(model::kAmperNet) << 187;
+        QTest::newRow("Amper-A") << int(model::kAmperA) << 189;
+        QTest::newRow("Rook") << int(model::kRookB) << 193;
+    }
+    void EveryFamily_OpensItsDialog()
+    {
+        QFETCH(int, model);
+        QFETCH(int, dialog);
+        startLan({SimCommUnit(static_cast<std::uint8_t>(model), 22)});
+        const sim::SimUnit unit = lan->fleet().units[0];
+        UnitRecord selected;
+        selected.modelCode = unit.modelCode;
+        selected.macAddress = unit.mac;
+        selected.ipAddress = unit.ip;
+        selected.firmwareVersion = {unit.firmware[0], unit.firmware[1]};
+        QList<int> opened;
+        context.runDialog = [&opened](QDialog& d) {
+            auto& dlg = static_cast<CKorvaneDialog&>(d);
+            opened << dlg.templateId();
+            test::Open(dlg);
+            return int(QDialog::Rejected);
+        };
         lan->clearSent();
         OnCommunicationSettings(context, &selected, nullptr);
-        QCOMPARE(fx.messages.ids(), QList<int>{text::kNotYetAvailable});
-        QCOMPARE(sentCommands(), QList<int>{0x50});
+        QCOMPARE(opened, QList<int>{dialog});
+        QVERIFY(fx.messages.ids().isEmpty());
+        QCOMPARE(sentCommands().size(), 1);  // the read only
+    }
+
+    // The converter's dialog compares the version's first two digits with 1.3.
+    void ConverterVersionByte_IsTheFirstTwoDigits()
+    {
+        QCOMPARE(ConverterVersionByte({0x01, 0x30}), std::uint8_t{0x13});
+        QCOMPARE(ConverterVersionByte({0x01, 0x29}), std::uint8_t{0x12});
+        QCOMPARE(ConverterVersionByte({0x02, 0x05}), std::uint8_t{0x20});
     }
 };
 
