@@ -204,4 +204,15 @@ std::vector<int> CheckOptionBlock(const OptionNumbers& n)
     return refused;
 }
 
+FormNumbers FormNumbersOf(const CommRecord& r) noexcept
+{
+    return {r.serverPort, r.serverIdleTimeout, r.destinationPort, r.sourcePort,
+            r.clientIdleTimeout, r.retryInterval, r.destinationIp};
+}
+
+OptionNumbers OptionNumbersOf(const CommRecord& r) noexcept
+{
+    return {r.responseTimeout, r.noEndTimeout, r.infoAreaStart};
+}
+
 } // namespace korvane::cassette

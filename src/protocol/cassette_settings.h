@@ -130,4 +130,9 @@ struct OptionNumbers {
 };
 std::vector<int> CheckOptionBlock(const OptionNumbers& n);
 
+// A record's values as the forms and the option dialog would hold them typed, for checking a
+// record that came from elsewhere (a settings file, korvanectl) with the same sequences.
+FormNumbers FormNumbersOf(const CommRecord& r) noexcept;
+OptionNumbers OptionNumbersOf(const CommRecord& r) noexcept;
+
 } // namespace korvane::cassette

@@ -39,6 +39,7 @@ constexpr FieldRow<Rec> NameRow()
     FieldRow<Rec> row{"unitName", K::Text, 0, 1, WireOrder::BigEndian, P::Always};
     row.getText = [](const Rec& r) { return UnitNameBytes(r); };
     row.setText = [](Rec& r, std::span<const std::uint8_t> b) { SetUnitNameBytes(r, b); };
+    row.lengthName = "nameLength";
     return row;
 }
 template <class Rec>
@@ -47,6 +48,7 @@ constexpr FieldRow<Rec> SecondTextRow()
     FieldRow<Rec> row{"secondText", K::Text, 0, 1, WireOrder::BigEndian, P::Always};
     row.getText = [](const Rec& r) { return SecondTextBytes(r); };
     row.setText = [](Rec& r, std::span<const std::uint8_t> b) { SetSecondTextBytes(r, b); };
+    row.lengthName = "secondTextLength";
     return row;
 }
 

@@ -61,6 +61,8 @@ struct FieldRow {
     // Texts.
     std::span<const std::uint8_t> (*getText)(const Rec&) = nullptr;
     void (*setText)(Rec&, std::span<const std::uint8_t>) = nullptr;
+    // Texts: the name of their length byte ("nameLength"), which lists of fields show too.
+    std::string_view lengthName{};
 
     // Whether the row is a field of the record (false for the time block and language byte).
     constexpr bool InRecord() const noexcept { return get != nullptr || getText != nullptr; }

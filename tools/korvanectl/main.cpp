@@ -3,6 +3,9 @@
 
 #include "address_commands.h"
 #include "column_text.h"
+#include "comm_checks.h"
+#include "comm_commands.h"
+#include "comm_json.h"
 #include "environment_settings.h"
 #include "field_checks.h"
 #include "ip_set.h"
@@ -15,6 +18,10 @@
 #include "wire_code_page.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 
 #include <cerrno>
 #include <cstdio>
@@ -66,6 +73,23 @@ constexpr const char* kHelp =
     "      address (bit 0 of the first octet set) and 00:00:00:00:00:00. An address that another\n"
     "      unit of the search has is refused too (exit 2, nothing written): two units on one\n"
     "      address hide each other from every search. --force writes it all the same.\n"
+    "  comm get --mac MAC\n"
+    "      Searches, then reads the communication settings of the unit with that MAC address and\n"
+    "      prints them as one JSON object. Keys are the settings' field names (dhcp, ipAddress,\n"
+    "      serverPort, unitIpTable, ...); only the fields the unit's family carries are present.\n"
+    "      Addresses are dotted text, the MAC \"02:4B:56:00:00:01\", firmwareVersion [major, minor],\n"
+    "      modelCode its one character, tables and byte sets arrays. unitName and secondText are\n"
+    "      decoded from the wire code page (nameLength and secondTextLength count their bytes).\n"
+    "  comm set --mac MAC --file SETTINGS.json [--yes]\n"
+    "      Searches, reads the unit's settings as comm get does, sets the fields the file names\n"
+    "      (one JSON object; the other fields stay as the unit reported them), checks them as the\n"
+    "      family's dialog does and writes them. Refused with exit 2, naming the key: an unknown\n"
+    "      key, a value of the wrong type or out of range, a changed macAddress, firmwareVersion,\n"
+    "      modelCode, extendedFormat or legacyTransfer (the unit's own; the same value is\n"
+    "      accepted, so comm get's output can be edited and given back), a length key that does\n"
+    "      not match its text. A text equal to the unit's goes back byte for byte; another is\n"
+    "      encoded in the wire code page. A value the dialog refuses prints its message (exit 2).\n"
+    "      A Corvo ET5 on firmware 1.0 is changed only with --yes (the program asks first).\n"
     "\n"
     "Global options:\n"
     "  --lang jp|en        language of the texts (default: the profile's \"Enviroment\"/\"Language\")\n"
@@ -78,7 +102,7 @@ constexpr const char* kHelp =
     "  1  the socket could not be set up, or sending or receiving failed\n"
     "  2  bad options, or a value the family's dialog refuses (its message is printed)\n"
     "  3  no unit with that MAC address was listed by the search\n"
-    "  4  the unit answered with an error, or did not answer\n"
+    "  4  the unit answered with an error, or did not answer (comm: also its settings read)\n"
     "  5  some answers were lost (the receive buffer overflowed): the list may be incomplete; the\n"
     "     rows that did arrive are still printed, and the count is on stderr. ip-set/mac-set: the\n"
     "     unit was not listed and answers were lost, so it may have been among them\n";
@@ -108,6 +132,7 @@ struct Options {
     std::optional<int> language;
     std::optional<std::uint32_t> target;
     std::string command;
+    std::string subcommand;                     // comm get | comm set
     std::map<std::string, std::string> values;  // --key value
     std::set<std::string> flags;                // --dhcp
 };
@@ -500,7 +525,121 @@ int RunMacSet(const Options& o)
     return ExitCodeOf(SendMacSet(ctl.context, unit, next));
 }
 
-// Global options may stand anywhere; every option takes a value except --dhcp, --force and --help.
+// ---- comm get / comm set ------------------------------------------------------------------------
+
+// Reads the settings of the unit of --mac after a search: `record` holds them on kExitOk.
+int ReadUnitSettings(const Options& o, CtlContext& ctl, UnitRecord& unit, std::optional<AnyCommRecord>& record)
+{
+    if (const int rc = FindUnit(o, ctl, unit); rc != kExitOk)
+        return rc;
+    if (!HasCommSettings(unit.modelCode))
+        return Refuse(text::kSelectCommSettingsUnit);
+    // A read request the system refused is said by the context; it is not the unit's silence.
+    bool sendFailed = false;
+    const auto sayFailure = ctl.context.sendFailed;
+    ctl.context.sendFailed = [&sendFailed, sayFailure](std::uint32_t to, int error) {
+        sendFailed = true;
+        sayFailure(to, error);
+    };
+    record = ReadCommSettings(ctl.context, unit);
+    ctl.context.sendFailed = sayFailure;
+    if (ctl.reporter.failed || sendFailed)
+        return kExitSocket;
+    if (!record) {
+        std::fprintf(stderr, "korvanectl: the unit %s did not answer the settings read\n",
+                     FormatMac(unit.macAddress).c_str());
+        return kExitUnitError;
+    }
+    return kExitOk;
+}
+
+int RunCommGet(const Options& o)
+{
+    if (!CheckKnown(o, {"mac"}, {}))
+        return kExitUsage;
+    if (!o.values.count("mac"))
+        return Usage("comm get needs --mac");
+    CtlContext ctl(o.target);
+    UnitRecord unit;
+    std::optional<AnyCommRecord> record;
+    if (const int rc = ReadUnitSettings(o, ctl, unit, record); rc != kExitOk)
+        return rc;
+    const QByteArray json = QJsonDocument(CommRecordToJson(*record, ctl.context.codePage)).toJson(QJsonDocument::Indented);
+    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+    return kExitOk;
+}
+
+// The settings file of --file: one JSON object. nullopt (said) when it cannot be had.
+std::optional<QJsonObject> ReadSettingsFile(const std::string& name)
+{
+    QFile file(QString::fromStdString(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "korvanectl: cannot read --file %s: %s\n", name.c_str(), qPrintable(file.errorString()));
+        return std::nullopt;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        std::fprintf(stderr, "korvanectl: --file %s is not one JSON object%s%s\n", name.c_str(),
+                     error.error != QJsonParseError::NoError ? ": " : "",
+                     error.error != QJsonParseError::NoError ? qPrintable(error.errorString()) : "");
+        return std::nullopt;
+    }
+    return document.object();
+}
+
+CommCheck CheckAnyCommRecord(const AnyCommRecord& record)
+{
+    return std::visit([](const auto& r) { return CheckCommRecord(r); }, record);
+}
+
+int RunCommSet(const Options& o)
+{
+    if (!CheckKnown(o, {"mac", "file"}, {"yes"}))
+        return kExitUsage;
+    if (!o.values.count("mac") || !o.values.count("file"))
+        return Usage("comm set needs --mac and --file");
+    // The file is read before anything is sent: a file that cannot be had costs no search.
+    const std::optional<QJsonObject> json = ReadSettingsFile(o.values.at("file"));
+    if (!json)
+        return kExitUsage;
+
+    CtlContext ctl(o.target);
+    UnitRecord unit;
+    std::optional<AnyCommRecord> record;
+    if (const int rc = ReadUnitSettings(o, ctl, unit, record); rc != kExitOk)
+        return rc;
+    // Where the program asks before its dialog opens, the script must have said yes beforehand.
+    if (NeedsVersionQuestion(*record) && !o.flags.count("yes")) {
+        PrintLine(stderr, FormatString(text::kCommVersionMayBeUnsupported));
+        std::fprintf(stderr, "korvanectl: nothing was written; --yes changes the settings all the same\n");
+        return kExitUsage;
+    }
+    if (const CommJsonProblem problem = ApplyCommJson(*json, *record, ctl.context.codePage)) {
+        std::fprintf(stderr, "korvanectl: --file %s: %s %s\n", o.values.at("file").c_str(), qPrintable(problem.key),
+                     qPrintable(problem.problem));
+        return kExitUsage;
+    }
+    if (const CommCheck refused = CheckAnyCommRecord(*record)) {
+        QList<MessageArg> args;
+        for (long long a : refused.args)
+            args.append(a);
+        return Refuse(refused.message, args);
+    }
+    return ExitCodeOf(WriteCommSettings(ctl.context, unit, *record));
+}
+
+int RunComm(const Options& o)
+{
+    if (o.subcommand == "get")
+        return RunCommGet(o);
+    if (o.subcommand == "set")
+        return RunCommSet(o);
+    return Usage("comm takes get or set");
+}
+
+// Global options may stand anywhere; every option takes a value except --dhcp, --force, --yes
+// and --help.
 bool ParseArguments(int argc, char** argv, Options& o, bool& help)
 {
     for (int i = 1; i < argc; ++i) {
@@ -510,6 +649,10 @@ bool ParseArguments(int argc, char** argv, Options& o, bool& help)
             return true;
         }
         if (a.rfind("--", 0) != 0) {
+            if (o.command == "comm" && o.subcommand.empty()) {
+                o.subcommand = a;
+                continue;
+            }
             if (!o.command.empty()) {
                 Usage("more than one command given");
                 return false;
@@ -518,7 +661,7 @@ bool ParseArguments(int argc, char** argv, Options& o, bool& help)
             continue;
         }
         const std::string key = a.substr(2);
-        if (key == "dhcp" || key == "force") {
+        if (key == "dhcp" || key == "force" || key == "yes") {
             o.flags.insert(key);
             continue;
         }
@@ -582,5 +725,7 @@ int main(int argc, char** argv)
         return RunIpSet(options);
     if (options.command == "mac-set")
         return RunMacSet(options);
+    if (options.command == "comm")
+        return RunComm(options);
     return Usage(("unknown command " + options.command).c_str());
 }
