@@ -187,9 +187,10 @@ struct Apply {
     {
         out.assign(row.count, 0);
         if (row.name == kMacName) {
-            const auto fields = v.isString() ? SplitMacText(v.toString().toStdString()) : std::nullopt;
             if (!v.isString())
                 return fail(key, u"takes a MAC address as text (\"02:4B:56:00:00:01\")"_s);
+            const std::string text = v.toString().toStdString();  // the fields point into it
+            const auto fields = SplitMacText(text);
             std::uint8_t octet = 0;
             for (std::size_t i = 0; fields && i < 6; ++i) {
                 if ((*fields)[i].size() != 2 || CheckMacOctetText((*fields)[i], octet) != 0)

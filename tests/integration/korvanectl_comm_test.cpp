@@ -193,7 +193,7 @@ TEST(CtlCommSet, ThreeConvertersOnOneAddress_OnlyTheNamedOneChanges)
     ASSERT_EQ(before3.exitCode, 0) << Show(before3);
 
     const CtlRun set = Set(ctl, at, MacOf(10, 2),
-                           Keys({{"serverPort", 8123}, {"unitName", u"Zweite"_s}, {"ch2DestinationIp", u"10.20.30.40"_s},
+                           Keys({{"serverPort", 8123}, {"secondText", u"Zweite"_s}, {"ch2DestinationIp", u"10.20.30.40"_s},
                                  {"rxTimeout", 60001}}));
     ASSERT_EQ(set.exitCode, 0) << Show(set);
     EXPECT_EQ(set.out.trimmed(), ResourcePacks::string(text::kCommSettingsDone).trimmed());
@@ -202,8 +202,8 @@ TEST(CtlCommSet, ThreeConvertersOnOneAddress_OnlyTheNamedOneChanges)
     ASSERT_EQ(after.exitCode, 0) << Show(after);
     const QJsonObject changed = Object(after);
     EXPECT_EQ(changed[u"serverPort"_s].toInt(), 8123);
-    EXPECT_EQ(changed[u"unitName"_s].toString(), u"Zweite"_s);
-    EXPECT_EQ(changed[u"nameLength"_s].toInt(), 6);
+    EXPECT_EQ(changed[u"secondText"_s].toString(), u"Zweite"_s);
+    EXPECT_EQ(changed[u"secondTextLength"_s].toInt(), 6);
     EXPECT_EQ(changed[u"ch2DestinationIp"_s].toString(), u"10.20.30.40"_s);
     EXPECT_EQ(changed[u"rxTimeout"_s].toInt(), 60001);
     EXPECT_EQ(changed[u"destinationPort"_s].toInt(), 9094);  // not named: as the unit had it
@@ -216,10 +216,13 @@ TEST(CtlCommSet, GetOutputGivenBackWhole_IsAcceptedAndChangesNothing)
 {
     const QString at = At(11);
     UnitSim sim;
-    // A name the code page cannot show (0x81 is undefined in CP1252) must go back byte for byte.
+    // The unit keeps its texts in CP932, korvanectl reads them in CP1252: the second text
+    // 81 41 ("、") shows as U+FFFD "A" (0x81 means nothing in CP1252) and must go back as 81 41,
+    // not as the '?' that U+FFFD would be encoded to.
     ASSERT_TRUE(sim.start({Unit(u'-', MacOf(11, 1), at,
                                 Keys({{"nameBytes", QJsonArray{0x41, 0x81, 0x42}},
-                                      {"comm", Keys({{"secondText", u"zwei"_s}, {"modeByte", 0x81}})}}))}));
+                                      {"comm", Keys({{"secondText", u"、"_s}, {"modeByte", 0x81}})}}))},
+                          u"CP932"_s));
     Ctl ctl;
     const CtlRun before = Get(ctl, at, MacOf(11, 1));
     ASSERT_EQ(before.exitCode, 0) << Show(before);
@@ -227,7 +230,7 @@ TEST(CtlCommSet, GetOutputGivenBackWhole_IsAcceptedAndChangesNothing)
     ASSERT_EQ(set.exitCode, 0) << Show(set);
     const CtlRun after = Get(ctl, at, MacOf(11, 1));
     EXPECT_EQ(Object(after), Object(before));
-    EXPECT_EQ(Object(after)[u"nameLength"_s].toInt(), 3);
+    EXPECT_EQ(Object(after)[u"secondText"_s].toString(), u"\uFFFDA"_s);
 }
 
 struct BadFileCase {
