@@ -43,11 +43,11 @@ CommCheck CheckCommRecord(const CommRecord& record)
         // The converter dialog's checks come with src/protocol/converter_settings.h.
         return {};
     case CommLayout::CcLinkUnit:
-        // The CC-Link unit dialog's checks come with src/protocol/talus_ccu_settings.h.
+        // The CC-Link unit dialog's checks come with src/protocol/ccu_settings.h.
         return {};
     case CommLayout::PowerMeter:
     case CommLayout::PowerMeterWithFlag:
-        // The power meters' dialog checks come with src/protocol/amper_settings.h.
+        // The power meters' dialog checks come with src/protocol/other_comm_settings.h.
         return {};
     case CommLayout::None:
     case CommLayout::Sensor:
@@ -59,13 +59,13 @@ CommCheck CheckCommRecord(const CommRecord& record)
 
 CommCheck CheckCommRecord(const SensorCommRecord&)
 {
-    // The ZM-Q2 dialog's checks come with src/protocol/zmq2_settings.h.
+    // The ZM-Q2 dialog's checks come with src/protocol/other_comm_settings.h.
     return {};
 }
 
 CommCheck CheckCommRecord(const GatewayCommRecord&)
 {
-    // The gateway dialog's checks come with src/protocol/rook_settings.h.
+    // The gateway dialog's checks come with src/protocol/other_comm_settings.h.
     return {};
 }
 
