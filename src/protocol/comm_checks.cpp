@@ -1,7 +1,12 @@
 #include "comm_checks.h"
 
 #include "cassette_settings.h"
+#include "ccu_settings.h"
+#include "converter_settings.h"
 #include "model_table.h"
+#include "other_comm_settings.h"
+
+#include <string>
 
 namespace korvane {
 
@@ -32,6 +37,37 @@ CommCheck CheckCassette(const CommRecord& r)
     return {};
 }
 
+// The converter: both ports as the dialog's two stores hold them, COM1 first.
+CommCheck CheckConverter(const CommRecord& r)
+{
+    return First(converter::CheckPorts(converter::PortFromRecord(r, converter::Com1),
+                                       converter::PortFromRecord(r, converter::Com2)));
+}
+
+// A CC-Link unit: the user connection of the side the record acts as, then the option dialog's
+// numbers (the tool connection's port and disconnect time).
+CommCheck CheckCcLinkUnit(const CommRecord& r)
+{
+    const ccu::FormNumbers form{r.serverPort, r.serverIdleTimeout, r.destinationIp,
+                                r.destinationPort, r.sourcePort, r.clientIdleTimeout};
+    if (CommCheck c = First(ccu::CheckUserConnection(form, ccu::ActsAsClient(ccu::ChoiceOf(r)), r.ch2ServerPort)))
+        return c;
+    return First(ccu::CheckOptions(ccu::OptionNumbers{r.noEndTime, r.ch2ServerPort, r.ch2ServerIdleTimeout}));
+}
+
+// The AmperN-ET: the addresses and ports of its one form.
+CommCheck CheckPowerMeter(const CommRecord& r)
+{
+    powermeter::Form form;
+    form.serverPort = r.serverPort;
+    form.destinationIp = r.destinationIp;
+    form.destinationPort = r.destinationPort;
+    form.sourcePort = r.sourcePort;
+    form.protocolIndex = (r.modeByte & 0x80) != 0 ? 1 : 0;
+    form.commModeIndex = r.modeByte & 0x01;
+    return First(powermeter::CheckForm(form));
+}
+
 } // namespace
 
 CommCheck CheckCommRecord(const CommRecord& record)
@@ -40,15 +76,13 @@ CommCheck CheckCommRecord(const CommRecord& record)
     case CommLayout::Cassette:
         return CheckCassette(record);
     case CommLayout::Converter:
-        // The converter dialog's checks come with src/protocol/converter_settings.h.
-        return {};
+        return CheckConverter(record);
     case CommLayout::CcLinkUnit:
-        // The CC-Link unit dialog's checks come with src/protocol/ccu_settings.h.
-        return {};
+        return CheckCcLinkUnit(record);
     case CommLayout::PowerMeter:
+        return CheckPowerMeter(record);
     case CommLayout::PowerMeterWithFlag:
-        // The power meters' dialog checks come with src/protocol/other_comm_settings.h.
-        return {};
+        return CommCheck{amper::CheckPort(record.serverPort), {}};
     case CommLayout::None:
     case CommLayout::Sensor:
     case CommLayout::Gateway:
@@ -57,16 +91,32 @@ CommCheck CheckCommRecord(const CommRecord& record)
     return {};
 }
 
-CommCheck CheckCommRecord(const SensorCommRecord&)
+CommCheck CheckCommRecord(const SensorCommRecord& record)
 {
-    // The ZM-Q2 dialog's checks come with src/protocol/other_comm_settings.h.
-    return {};
+    zmq2::Form form;
+    form.serverPort = record.serverPort;
+    form.destinationIp = record.destinationIp;
+    form.destinationPort = record.destinationPort;
+    form.sourcePort = record.sourcePort;
+    form.stationNo = record.stationNo;
+    form.responseTimeout = record.sensorResponseTimeout;
+    form.outputInterval = record.outputInterval;
+    form.outputRegister = record.outputRegister;
+    form.operationMode = record.operationMode;
+    form.outputProtocol = record.outputProtocol;
+    form.outputContent = record.outputContent;
+    form.outputPrecision = record.outputPrecision;
+    form.startupOutput = record.startupOutput;
+    return First(zmq2::CheckForm(form));
 }
 
-CommCheck CheckCommRecord(const GatewayCommRecord&)
+CommCheck CheckCommRecord(const GatewayCommRecord& record)
 {
-    // The gateway dialog's checks come with src/protocol/other_comm_settings.h.
-    return {};
+    const rook::Refusal refused =
+        rook::CheckNumbers(std::to_string(record.networkNumber), std::to_string(record.vendorNumber));
+    if (refused.message == 0)
+        return {};
+    return {refused.message, {refused.range.low, refused.range.high}};
 }
 
 } // namespace korvane

@@ -1,5 +1,5 @@
-// The whole-record checks: the cassette runs the form of its transport, then the option block
-// it carries; families whose dialogs are not wired in yet refuse nothing.
+// The whole-record checks: each family runs its dialog's sequence on the record (the cassette
+// the form of its transport, then the option block it carries).
 #include "comm_checks.h"
 #include "string_ids.h"
 
@@ -54,12 +54,45 @@ INSTANTIATE_TEST_SUITE_P(
                   [](CommRecord& r) { r.noEndTimeout = 0xFFFF; r.responseTimeout = 0xFFFF; }, 0},
         CheckCase{"first firmware layout has no option block", '%',
                   [](CommRecord& r) { r.extendedFormat = 0; r.responseTimeout = 1; }, 0},
-        CheckCase{"converter: its dialog's checks are not wired in", '@', [](CommRecord& r) { r.serverPort = 9090; }, 0}));
+        CheckCase{"converter: factory ports pass", '@', [](CommRecord&) {}, 0},
+        CheckCase{"converter: both ports on one listening port", '@',
+                  [](CommRecord& r) { r.ch2ServerPort = r.serverPort; }, text::kConverterPortsEqual},
+        CheckCase{"CC-Link unit: the destination address first", 'S',
+                  [](CommRecord& r) { r.destinationIp = 0; r.serverPort = 9090; }, text::kIpRuleA},
+        CheckCase{"AmperN-ET: the destination address first", 'U', [](CommRecord& r) { r.destinationIp = 0; },
+                  text::kIpRuleA},
+        CheckCase{"Amper-X: port 80 passes", 'Y', [](CommRecord& r) { r.serverPort = 80; }, 0},
+        CheckCase{"Amper-X: port 81 refused", 'Y', [](CommRecord& r) { r.serverPort = 81; }, text::kAmperPortRange}));
 
-TEST(CommRecordCheck, SensorAndGatewayRefuseNothingYet)
+// A ZM-Q2 record as its dialog would accept it.
+SensorCommRecord AcceptedSensor()
 {
-    EXPECT_FALSE(CheckCommRecord(SensorCommRecord{}));
-    EXPECT_FALSE(CheckCommRecord(GatewayCommRecord{}));
+    SensorCommRecord s;
+    s.modelCode = 'T';
+    s.sourcePort = 0;
+    s.stationNo = 1;
+    return s;
+}
+
+TEST(CommRecordCheck, SensorRunsItsDialogsSequence)
+{
+    EXPECT_FALSE(CheckCommRecord(AcceptedSensor()));
+    SensorCommRecord ports = AcceptedSensor();
+    ports.sourcePort = ports.serverPort;
+    EXPECT_EQ(CheckCommRecord(ports).message, text::kZmPortsDuplicate);
+    SensorCommRecord station = AcceptedSensor();
+    station.stationNo = 100;
+    EXPECT_EQ(CheckCommRecord(station).message, text::kZmStationNoRange);
+}
+
+TEST(CommRecordCheck, GatewayNumbersWithTheirRange)
+{
+    GatewayCommRecord g;
+    EXPECT_FALSE(CheckCommRecord(g));
+    g.networkNumber = 240;
+    const CommCheck refused = CheckCommRecord(g);
+    EXPECT_EQ(refused.message, text::kOutOfRange);
+    EXPECT_EQ(refused.args, (std::vector<long long>{1, 239}));
 }
 
 } // namespace
