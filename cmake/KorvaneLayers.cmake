@@ -5,13 +5,16 @@
 # folder of a target it may not link, whether through a dependency's interface or its own
 # include directories.
 #
-#   protocol <- transport <- core <- dialogs <- commands <- app
+#   protocol <- services <- dialogs <----- commands <- app
+#            <- transport <- core (command layer) <-'
 #                         <- sim  (a peer of core, used by app, the tools and the tests)
+# The dialogs show values and hand back edits: they reach neither the command layer nor
+# transport, so nothing a dialog does can send a datagram.
 
 # Our targets that are layers; their source folders are what the include check guards.
 set(KORVANE_LAYER_TARGETS
-  korvane_protocol korvane_transport korvane_sim korvane_core korvane_dialogs korvane_commands
-  korvane_app)
+  korvane_protocol korvane_transport korvane_sim korvane_services korvane_core korvane_dialogs
+  korvane_commands korvane_app)
 
 # korvane_layer_rule(<target> [ONLY_OURS <targets>...] [FORBID <targets or regexes>...])
 #   ONLY_OURS: of our own targets (korvane_*), only these may be reached.
@@ -29,9 +32,13 @@ set(_korvane_qt_any "^Qt[0-9]*::")
 
 korvane_layer_rule(korvane_protocol  ONLY_OURS korvane_options FORBID ${_korvane_qt_any})
 korvane_layer_rule(korvane_transport ONLY_OURS korvane_options korvane_protocol FORBID ${_korvane_qt_any})
+korvane_layer_rule(korvane_services
+  FORBID ${_korvane_qt_gui} korvane_transport korvane_core korvane_sim korvane_dialogs korvane_commands
+  korvane_app)
 korvane_layer_rule(korvane_core
-  FORBID ${_korvane_qt_gui} korvane_dialogs korvane_commands korvane_app)
-korvane_layer_rule(korvane_dialogs   FORBID korvane_commands korvane_app)
+  FORBID ${_korvane_qt_gui} korvane_sim korvane_dialogs korvane_commands korvane_app)
+korvane_layer_rule(korvane_dialogs
+  FORBID korvane_transport korvane_core korvane_sim korvane_commands korvane_app)
 korvane_layer_rule(korvane_sim
   FORBID "^Qt[0-9]*::Widgets$" korvane_dialogs korvane_commands korvane_app)
 

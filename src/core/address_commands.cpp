@@ -1,50 +1,14 @@
 #include "address_commands.h"
 
-#include "column_text.h"
 #include "mac_set.h"
 #include "unit_access.h"
 #include "unit_command.h"
 
 namespace korvane {
 
-IpSetEditable IpSetEditableFor(const UnitRecord& unit)
-{
-    const IpSetFamilyInfo family = IpSetFamilyFor(unit.modelCode);
-    IpSetEditable e;
-    e.available = IsIpSetEnabled(unit);
-    e.locked = family.lockedWhileStatusLow2 && unit.statusLow == 2;
-    e.userAndPassword = family.secondText == SecondTextSource::Entered;
-    e.nameField = !e.userAndPassword;
-    e.firstText = !family.nameReadOnly;
-    e.name = e.nameField && e.firstText;
-    e.dhcpChoice = family.hasDhcpChoice;
-    e.dhcp = CanChooseDhcp(unit);  // includes the family's choice
-    e.port = family.portRange;
-    e.nameLimit = family.nameLimit;
-    return e;
-}
-
 IpSetValues IpSetInitialValues(const CommandContext& context, const UnitRecord& unit)
 {
     return InitialIpSetValues(unit, ProfileAccessTexts(), context.codePage);
-}
-
-Refusal CheckIpSetEntry(const UnitRecord& unit, IpSetValues& values, std::optional<std::string_view> portText)
-{
-    const std::optional<PortRange> range = IpSetFamilyFor(unit.modelCode).portRange;
-    const PortRange ports = range.value_or(PortRange{0, 0xFFFF});
-    // The address checks first, with a port that passes: the port field is read afterwards.
-    IpSetValues checked = values;
-    checked.port = ports.low;
-    if (const int id = CheckIpSetValues(unit.modelCode, checked))
-        return {id, {}};
-    if (portText) {
-        std::uint16_t port = 0;
-        if (const int id = CheckPortText(*portText, ports, port))
-            return {id, {static_cast<long long>(ports.low), static_cast<long long>(ports.high)}};
-        values.port = port;
-    }
-    return {};
 }
 
 int SendIpSet(CommandContext& context, const UnitRecord& unit, const IpSetValues& values)
@@ -52,22 +16,6 @@ int SendIpSet(CommandContext& context, const UnitRecord& unit, const IpSetValues
     const bool useCheckFlag = context.linkSettings().useCheckFlag != 0;
     return SendAndWait(context, BuildIpSetRequest(unit, values, useCheckFlag, context.codePage), context.targetAddress, unit.ipAddress,
                        values.dhcp ? 0 : values.ip);
-}
-
-Refusal CheckMacEntry(std::span<const std::string_view, 6> fields, MacOctets& mac)
-{
-    const MacFieldsCheck check = CheckNewMacFields(fields);
-    if (check.message != 0)
-        return {check.message, {}, check.field};
-    mac = check.mac;
-    return {};
-}
-
-Refusal MacInUse(const MacOctets& mac, std::span<const MacOctets> otherUnits, bool question)
-{
-    if (CheckMacInUse(mac, otherUnits) == 0)
-        return {};
-    return {question ? text::kMacInUseQuestion : text::kMacInUse, {QString::fromStdString(FormatMac(mac))}};
 }
 
 int SendMacSet(CommandContext& context, const UnitRecord& unit, const MacOctets& next)

@@ -1,6 +1,6 @@
 #include "ip_set_dlg.h"
 
-#include "address_commands.h"
+#include "address_checks.h"
 
 #include "ip_address_ctrl.h"
 #include "message_service.h"

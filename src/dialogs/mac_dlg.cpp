@@ -1,6 +1,6 @@
 #include "mac_dlg.h"
 
-#include "address_commands.h"
+#include "address_checks.h"
 
 #include "column_text.h"
 #include "message_service.h"
