@@ -58,7 +58,7 @@ QTreeWidget* CTalusCCUCommOptionDlg::table() const
 
 void CTalusCCUCommOptionDlg::onInitDialog()
 {
-    FillComboFromStrings(control<QComboBox>(kToolOperationCombo), {text::kCcuToolServerOperation});
+    FillComboWithStrings(control<QComboBox>(kToolOperationCombo), {text::kCcuToolServerOperation});
     for (int id : {kToolOperationCombo, kToolProtocolCombo, kToolModeCombo})
         control<QComboBox>(id)->setCurrentIndex(0);
     control<QComboBox>(kEndCodeCombo)->setCurrentIndex(ccu::EndCodeIndexOf(m_record.endCode));

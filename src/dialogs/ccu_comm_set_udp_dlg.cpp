@@ -72,10 +72,10 @@ void CTalusCCUCommSetUdpDlg::onInitDialog()
     auto* protocol = control<QComboBox>(kProtocolCombo);
     protocol->setCurrentIndex(opening.udp ? 1 : 0);
     auto* mode = control<QComboBox>(kCommModeCombo);
-    FillComboFromStrings(mode, {ccu::kCommModeTexts[0], ccu::kCommModeTexts[1]});
+    FillComboWithStrings(mode, {ccu::kCommModeTexts[0], ccu::kCommModeTexts[1]});
     mode->setCurrentIndex(opening.general ? 1 : 0);
     auto* operation = control<QComboBox>(kOperationCombo);
-    FillComboFromStrings(operation, {ccu::kOperationTexts[0], ccu::kOperationTexts[1]});
+    FillComboWithStrings(operation, {ccu::kOperationTexts[0], ccu::kOperationTexts[1]});
     operation->setCurrentIndex(opening.client ? 1 : 0);
     auto* send = control<QComboBox>(kSendMethodCombo);
     send->setCurrentIndex(opening.broadcast ? 1 : 0);

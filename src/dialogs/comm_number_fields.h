@@ -25,5 +25,9 @@ void FocusField(CKorvaneDialog& dialog, int id);
 QString DottedAddress(std::uint32_t address);
 // Fills a combo with the string table's texts, in order.
 void FillComboWithStrings(QComboBox* combo, std::span<const int> textIds);
+inline void FillComboWithStrings(QComboBox* combo, std::initializer_list<int> textIds)
+{
+    FillComboWithStrings(combo, std::span<const int>(textIds.begin(), textIds.size()));
+}
 
 } // namespace korvane

@@ -2,6 +2,7 @@
 
 #include "cassette_settings.h"
 #include "color_static.h"
+#include "comm_number_fields.h"
 #include "corvo_comm_form_dlg.h"
 #include "message_format.h"
 #include "message_service.h"
@@ -104,12 +105,12 @@ void CChangeCommsetDlg::onInitDialog()
     tabs->addTab(QStringLiteral("COM2(RS485)"));
 
     auto* protocol = control<QComboBox>(kProtocolCombo);
-    FillComboFromStrings(protocol, {converter::kProtocolTexts[0], converter::kProtocolTexts[1]});
-    FillComboFromStrings(control<QComboBox>(kMethodCombo), {converter::kMethodTexts[0]});
-    FillComboFromStrings(control<QComboBox>(kParityCombo),
+    FillComboWithStrings(protocol, {converter::kProtocolTexts[0], converter::kProtocolTexts[1]});
+    FillComboWithStrings(control<QComboBox>(kMethodCombo), {converter::kMethodTexts[0]});
+    FillComboWithStrings(control<QComboBox>(kParityCombo),
                          {converter::kParityTexts[0], converter::kParityTexts[1], converter::kParityTexts[2]});
     auto* endCode = control<QComboBox>(kEndCodeCombo);
-    FillComboFromStrings(endCode, {converter::kEndCodeTexts[0], converter::kEndCodeTexts[1], converter::kEndCodeTexts[2]});
+    FillComboWithStrings(endCode, {converter::kEndCodeTexts[0], converter::kEndCodeTexts[1], converter::kEndCodeTexts[2]});
     auto* speed = control<QComboBox>(kSpeedCombo);
     speed->clear();
     for (const converter::SpeedEntry& entry : converter::kSpeedEntries)

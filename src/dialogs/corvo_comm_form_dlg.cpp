@@ -62,13 +62,6 @@ void CCorvoCommFormDlg::closeForSwitch()
     reject();
 }
 
-void FillComboFromStrings(QComboBox* combo, std::initializer_list<int> textIds)
-{
-    combo->clear();
-    for (int id : textIds)
-        combo->addItem(FormatString(id));
-}
-
 std::unique_ptr<CCorvoCommFormDlg> MakeCorvoCommForm(const CommRecord& record, std::uint8_t modelCode, QWidget* parent)
 {
     if (cassette::IsUdp(record))

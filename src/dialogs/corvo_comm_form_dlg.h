@@ -51,9 +51,6 @@ protected:
     const std::uint8_t m_modelCode;
 };
 
-// Fills a combo with the texts of the string table, in order.
-void FillComboFromStrings(QComboBox* combo, std::initializer_list<int> textIds);
-
 // The form for the record's transport (bit 7 of modeByte: 0 TCP, 1 UDP).
 std::unique_ptr<CCorvoCommFormDlg> MakeCorvoCommForm(const CommRecord& record, std::uint8_t modelCode,
                                                      QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "corvo_comm_set_dlg.h"
 
 #include "cassette_settings.h"
+#include "comm_number_fields.h"
 #include "ip_address_ctrl.h"
 #include "message_format.h"
 #include "message_service.h"
@@ -66,7 +67,7 @@ void CCorvoCommSetDlg::onInitDialog()
     protocol->setCurrentIndex(cassette::IsUdp(m_record) ? 1 : 0);
 
     auto* mode = control<QComboBox>(kCommModeCombo);
-    FillComboFromStrings(mode, {cassette::kCommModeTexts[0], cassette::kCommModeTexts[1]});
+    FillComboWithStrings(mode, {cassette::kCommModeTexts[0], cassette::kCommModeTexts[1]});
     mode->setCurrentIndex(m_record.modeByte & 0x01);
     rebuildOperationCombo();
     auto* operationCombo = control<QComboBox>(kOperationCombo);
@@ -75,7 +76,7 @@ void CCorvoCommSetDlg::onInitDialog()
     applyOperationEnabling();
 
     auto* speed = control<QComboBox>(kSpeedCombo);
-    FillComboFromStrings(speed, {cassette::kSpeedEntries[0].textId, cassette::kSpeedEntries[1].textId});
+    FillComboWithStrings(speed, {cassette::kSpeedEntries[0].textId, cassette::kSpeedEntries[1].textId});
     speed->setCurrentIndex(cassette::SpeedIndexOf(m_record.baudCode));
     control<CIpAddressCtrl>(kDestinationIpCtrl)->setAddress(m_record.destinationIp);
 
@@ -110,7 +111,7 @@ void CCorvoCommSetDlg::rebuildOperationCombo()
     auto* combo = control<QComboBox>(kOperationCombo);
     const int previous = combo->currentIndex();
     const QSignalBlocker quiet(combo);
-    FillComboFromStrings(combo, {cassette::kOperationTexts[0]});
+    FillComboWithStrings(combo, {cassette::kOperationTexts[0]});
     if (cassette::OffersClientConnection(m_record.extendedFormat, commMode()))
         combo->addItem(FormatString(cassette::kOperationTexts[1]));
     combo->setCurrentIndex(previous >= 0 && previous < combo->count() ? previous : 0);

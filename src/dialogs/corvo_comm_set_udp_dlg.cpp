@@ -1,6 +1,7 @@
 #include "corvo_comm_set_udp_dlg.h"
 
 #include "cassette_settings.h"
+#include "comm_number_fields.h"
 #include "ip_address_ctrl.h"
 #include "message_format.h"
 #include "message_service.h"
@@ -75,13 +76,13 @@ void CCorvoCommSetUdpDlg::onInitDialog()
     protocol->setCurrentIndex(1);
 
     auto* mode = control<QComboBox>(kCommModeCombo);
-    FillComboFromStrings(mode, {cassette::kCommModeTexts[0], cassette::kCommModeTexts[1]});
+    FillComboWithStrings(mode, {cassette::kCommModeTexts[0], cassette::kCommModeTexts[1]});
     mode->setCurrentIndex(m_record.modeByte & 0x01);
     auto* operationCombo = control<QComboBox>(kOperationCombo);
-    FillComboFromStrings(operationCombo, {cassette::kOperationTexts[0], cassette::kOperationTexts[1]});
+    FillComboWithStrings(operationCombo, {cassette::kOperationTexts[0], cassette::kOperationTexts[1]});
     operationCombo->setCurrentIndex(cassette::OperationOf(m_record));
     auto* speed = control<QComboBox>(kSpeedCombo);
-    FillComboFromStrings(speed, {cassette::kSpeedEntries[0].textId, cassette::kSpeedEntries[1].textId});
+    FillComboWithStrings(speed, {cassette::kSpeedEntries[0].textId, cassette::kSpeedEntries[1].textId});
     speed->setCurrentIndex(cassette::SpeedIndexOf(m_record.baudCode));
     auto* send = control<QComboBox>(kSendMethodCombo);
     send->setCurrentIndex((m_record.connectionByte & cassette::kBroadcastBit) ? 1 : 0);

@@ -9,13 +9,17 @@
 #include "resource_packs.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 namespace korvane::test {
 
@@ -111,6 +115,60 @@ inline void Press(CKorvaneDialog& dlg, int id)
 inline QString Text(CKorvaneDialog& dlg, int id)
 {
     return dlg.control<QLineEdit>(id)->text();
+}
+
+inline QList<int> Ids(std::initializer_list<int> ids)
+{
+    return QList<int>(ids);
+}
+
+inline QStringList Typed(std::initializer_list<const char*> entries)
+{
+    QStringList out;
+    for (const char* e : entries)
+        out << QString::fromLatin1(e);
+    return out;
+}
+
+// Types "control=text" entries, into a disabled edit too (enabled for the typing only): the
+// record could hold the value, and the checks of the other side must leave it alone.
+inline void TypeEntries(CKorvaneDialog& dlg, const QStringList& entries)
+{
+    for (const QString& entry : entries) {
+        const int id = entry.section(u'=', 0, 0).toInt();
+        const bool enabled = dlg.controlWidget(id)->isEnabled();
+        dlg.controlWidget(id)->setEnabled(true);
+        Type(dlg, id, entry.section(u'=', 1));
+        dlg.controlWidget(id)->setEnabled(enabled);
+    }
+}
+
+// A user's double click: press, release, the double-click press, release.
+inline void DoubleClick(QWidget* widget, QPoint at)
+{
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
+// Runs `act` on the next modal dialog once it shows (bounded: gives up after 5 s, and stops
+// with `owner`).
+inline void OnNextModal(QObject* owner, std::function<void(CKorvaneDialog&)> act)
+{
+    auto* timer = new QTimer(owner);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, act] {
+        if (auto* dlg = qobject_cast<CKorvaneDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(*dlg);
+        } else if (++*tries > 500) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
 }
 
 } // namespace korvane::test

@@ -22,6 +22,11 @@
 #include <functional>
 
 using namespace korvane;
+using korvane::test::Ids;
+using korvane::test::Typed;
+using korvane::test::TypeEntries;
+using korvane::test::OnNextModal;
+using korvane::test::DoubleClick;
 using korvane::test::ChooseIndex;
 using korvane::test::Ip;
 using korvane::test::Open;
@@ -62,60 +67,6 @@ CommRecord WithChoice(CommRecord r, int modeByte, int connectionByte)
     r.modeByte = static_cast<std::uint8_t>(modeByte);
     r.connectionByte = static_cast<std::uint8_t>(connectionByte);
     return r;
-}
-
-QList<int> Ids(std::initializer_list<int> ids)
-{
-    return QList<int>(ids);
-}
-
-QStringList Typed(std::initializer_list<const char*> entries)
-{
-    QStringList out;
-    for (const char* e : entries)
-        out << QString::fromLatin1(e);
-    return out;
-}
-
-// Types "control=text" entries, into a disabled edit too (enabled for the typing only): the
-// record could hold the value, and the checks of the other side must leave it alone.
-void TypeEntries(CKorvaneDialog& dlg, const QStringList& entries)
-{
-    for (const QString& entry : entries) {
-        const int id = entry.section(u'=', 0, 0).toInt();
-        const bool enabled = dlg.controlWidget(id)->isEnabled();
-        dlg.controlWidget(id)->setEnabled(true);
-        Type(dlg, id, entry.section(u'=', 1));
-        dlg.controlWidget(id)->setEnabled(enabled);
-    }
-}
-
-// Runs `act` on the next modal dialog once it shows (bounded: gives up after 5 s, and stops
-// with `owner`).
-void OnNextModal(QObject* owner, std::function<void(CKorvaneDialog&)> act)
-{
-    auto* timer = new QTimer(owner);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, act] {
-        if (auto* dlg = qobject_cast<CKorvaneDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*dlg);
-        } else if (++*tries > 500) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(10);
-}
-
-// A user's double click: press, release, the double-click press, release.
-void DoubleClick(QWidget* widget, QPoint at)
-{
-    QTest::mousePress(widget, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
 }
 
 QTreeWidget* Table(CKorvaneDialog& dlg)

@@ -22,6 +22,10 @@
 #include <functional>
 
 using namespace korvane;
+using korvane::test::Ids;
+using korvane::test::Typed;
+using korvane::test::OnNextModal;
+using korvane::test::DoubleClick;
 using korvane::test::CassetteRecord;
 using korvane::test::ChooseIndex;
 using korvane::test::Ip;
@@ -35,47 +39,6 @@ namespace {
 
 constexpr std::uint8_t kCorvo = 0x25;
 constexpr std::uint8_t kBream = 0x2D;
-
-// Runs `act` on the next modal dialog once it shows (bounded: gives up after 5 s, and stops
-// with `owner`).
-void OnNextModal(QObject* owner, std::function<void(CKorvaneDialog&)> act)
-{
-    auto* timer = new QTimer(owner);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, act] {
-        if (auto* dlg = qobject_cast<CKorvaneDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*dlg);
-        } else if (++*tries > 500) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(10);
-}
-
-QStringList Typed(std::initializer_list<const char*> entries)
-{
-    QStringList out;
-    for (const char* e : entries)
-        out << QString::fromLatin1(e);
-    return out;
-}
-
-// A user's double click: press, release, the double-click press, release.
-void DoubleClick(QWidget* widget, QPoint at)
-{
-    QTest::mousePress(widget, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
-}
-
-QList<int> Ids(std::initializer_list<int> ids)
-{
-    return QList<int>(ids);
-}
 
 QTreeWidget* Table(CKorvaneDialog& dlg)
 {

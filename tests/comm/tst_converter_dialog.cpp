@@ -16,6 +16,7 @@
 #include <QtTest>
 
 using namespace korvane;
+using korvane::test::Ids;
 using korvane::test::ChooseIndex;
 using korvane::test::Ip;
 using korvane::test::Open;
@@ -122,11 +123,6 @@ bool Enabled(CKorvaneDialog& dlg, int id)
 QString Label(CKorvaneDialog& dlg, int id)
 {
     return dlg.control<QLabel>(id)->text();
-}
-
-QList<int> Ids(std::initializer_list<int> ids)
-{
-    return QList<int>(ids);
 }
 
 } // namespace

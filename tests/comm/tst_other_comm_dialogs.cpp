@@ -15,6 +15,9 @@
 #include <QtTest>
 
 using namespace korvane;
+using korvane::test::Ids;
+using korvane::test::Typed;
+using korvane::test::TypeEntries;
 using korvane::test::ChooseIndex;
 using korvane::test::Ip;
 using korvane::test::Open;
@@ -23,31 +26,6 @@ using korvane::test::Text;
 using korvane::test::Type;
 
 namespace {
-
-QList<int> Ids(std::initializer_list<int> ids)
-{
-    return QList<int>(ids);
-}
-
-QStringList Typed(std::initializer_list<const char*> entries)
-{
-    QStringList out;
-    for (const char* e : entries)
-        out << QString::fromLatin1(e);
-    return out;
-}
-
-// Types each "control=text" entry, into disabled edits too (the record could hold the value).
-void TypeAll(CKorvaneDialog& dlg, const QStringList& typed)
-{
-    for (const QString& entry : typed) {
-        const int id = entry.section(u'=', 0, 0).toInt();
-        const bool enabled = dlg.controlWidget(id)->isEnabled();
-        dlg.controlWidget(id)->setEnabled(true);
-        Type(dlg, id, entry.section(u'=', 1));
-        dlg.controlWidget(id)->setEnabled(enabled);
-    }
-}
 
 bool Checked(CKorvaneDialog& dlg, int id)
 {
@@ -231,7 +209,7 @@ void TestOtherCommDialogs::ZmQ2_ChecksEveryFieldInOrder()
     QFETCH(QList<int>, messages);
     CZMQ2CommSetUdpDlg dlg(SensorRecord(), model::kZmQ2);
     Open(dlg);
-    TypeAll(dlg, typed);
+    TypeEntries(dlg, typed);
     dlg.control<CIpAddressCtrl>(1106)->setAddress(destination);
     Press(dlg, 1);
     QCOMPARE(fx.messages.ids(), messages);
@@ -340,7 +318,7 @@ void TestOtherCommDialogs::PowerMeter_ChecksInOrder()
     QFETCH(QList<int>, messages);
     CWattleCommSetUdpDlg dlg(MeterRecord(), model::kAmperNet);
     Open(dlg);
-    TypeAll(dlg, typed);
+    TypeEntries(dlg, typed);
     dlg.control<CIpAddressCtrl>(1106)->setAddress(destination);
     Press(dlg, 1);
     QCOMPARE(fx.messages.ids(), messages);
