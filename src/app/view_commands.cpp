@@ -4,6 +4,7 @@
 #include "korvane_view.h"
 
 #include "comm_command.h"
+#include "continuous_output_command.h"
 #include "command_ids.h"
 #include "command_context.h"
 #include "command_router.h"
@@ -103,7 +104,7 @@ void CKorvaneView::RegisterCommands(CommandRouter& router)
         s.enabled = u && ModelRowFor(u->modelCode).report != ReportKind::None;
     });
     // Continuous output of a ZM-Q2 (context menu only); always enabled.
-    router.setHandler(command::kContinuousOutput, NotYetAvailable);
+    router.setHandler(command::kContinuousOutput, [this, selected] { OnContinuousOutput(m_context, selected()); });
 
     // Launching: the unit's tool, the recent targets, the converter's COM tools, the manual.
     // Until tools can be started, starting one (command or double click) says so.

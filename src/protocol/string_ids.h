@@ -57,6 +57,7 @@ inline constexpr int kMacSetDone = 10122;
 inline constexpr int kFirmwareStarted = 10120;
 inline constexpr int kCommSettingsDone = 10124;
 inline constexpr int kStateChanged = 10130;
+inline constexpr int kOutputWhileInitialising = 10131; // the continuous-output command refuses
 inline constexpr int kFormatError = 10110;
 inline constexpr int kBadCredentials = 10111;
 inline constexpr int kNoAnswer = 10112;         // no answer within the time-out

@@ -136,6 +136,22 @@ std::uint8_t CheckMacSet(const ParsedRequest& request)
     return 0;
 }
 
+// Only the displacement sensor ('T') switches its continuous output; other units do not know
+// the command and stay silent.
+constexpr std::uint8_t kSensorModel = 0x54;
+constexpr std::uint8_t kStoppedState = 0;
+constexpr std::uint8_t kContinuousOutputState = 9;
+
+// A state change asks for continuous output or for the stopped state; anything else is a
+// format error.
+std::uint8_t CheckStateChange(const ParsedRequest& request)
+{
+    if (request.status != ParseStatus::Ok)
+        return 1;
+    const std::uint8_t state = std::get<StateChangeBody>(request.body).state;
+    return state == kStoppedState || state == kContinuousOutputState ? 0 : 1;
+}
+
 } // namespace
 
 bool SimFaults::appliesTo(std::uint8_t command) const
@@ -225,6 +241,7 @@ std::vector<SimReply> SimFleet::handle(std::span<const std::uint8_t> request, st
         SimComm written;
         const bool commRead = parsed.command == 0x50 || parsed.command == 0x52;
         const bool commWrite = parsed.command == 0x51 || parsed.command == 0x53;
+        const bool stateChange = parsed.command == 0x66;
         if (parsed.command == 0x40) {
             answer = EncodeSearchReply(unit);
         } else if (commRead && parsed.status == ParseStatus::Ok) {
@@ -239,11 +256,15 @@ std::vector<SimReply> SimFleet::handle(std::span<const std::uint8_t> request, st
             // A unit without communication settings does not know 0x50-0x53 and stays silent.
             if ((commRead || commWrite) && !TakesCommWrite(unit.modelCode))
                 continue;
+            if (stateChange && unit.modelCode != kSensorModel)
+                continue;
             std::string problem;
             if (commRead)
                 natural = 1;  // an addressed read that does not end as it should
             else if (commWrite)
                 natural = CheckCommWrite(unit, parsed, written, problem);
+            else if (stateChange)
+                natural = CheckStateChange(parsed);
             else
                 natural = parsed.command == 0x41 ? CheckIpSet(unit, parsed) : CheckMacSet(parsed);
             answer = {0x88, static_cast<std::uint8_t>(parsed.command | 0x80), natural};
@@ -279,6 +300,8 @@ std::vector<SimReply> SimFleet::handle(std::span<const std::uint8_t> request, st
                 unit.mac = std::get<MacSetBody>(parsed.body).next;
             else if (commWrite)
                 unit.comm = written;
+            else if (stateChange)
+                unit.operatingState = std::get<StateChangeBody>(parsed.body).state;
         }
     }
     return replies;

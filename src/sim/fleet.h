@@ -81,8 +81,9 @@ public:
     // True when some unit listens on this address (it is not the LAN's broadcast).
     bool hasAddress(std::uint32_t destination) const;
 
-    // A request arrives: the answers of every unit it reaches, in unit order. Applies IP, MAC
-    // and communication-settings changes to the units so that a later search or read shows them.
+    // A request arrives: the answers of every unit it reaches, in unit order. Applies IP, MAC,
+    // communication-settings and operating-state changes to the units so that a later search
+    // or read shows them.
     std::vector<SimReply> handle(std::span<const std::uint8_t> request, std::uint32_t destination,
                                  bool broadcast);
 

@@ -177,6 +177,19 @@ void ParseCommWrite(Cursor& c, ParsedRequest& out)
     out.body = std::move(body);
 }
 
+void ParseStateChange(Cursor& c, ParsedRequest& out)
+{
+    StateChangeBody body;
+    if (!c.mac(body.mac))
+        return Malformed(out, "state change too short for the MAC address");
+    out.target = body.mac;
+    if (!c.u8(body.state))
+        return Malformed(out, "state change without the new state");
+    if (c.remaining() != 0)
+        return Malformed(out, "bytes after the new state");
+    out.body = body;
+}
+
 // One row per command the simulated units answer.
 struct CommandParser {
     std::uint8_t command;
@@ -191,6 +204,7 @@ constexpr CommandParser kParsers[] = {
     {0x51, ParseCommWrite},
     {0x52, ParseCommRead},
     {0x53, ParseCommWrite},
+    {0x66, ParseStateChange},
 };
 
 } // namespace

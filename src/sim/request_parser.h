@@ -30,6 +30,9 @@
 // Communication-settings write 0x51 / 0x53: 88 CC DD MM*6 ...; the body's layout depends on the
 // addressed unit's family, so the parser keeps the bytes after the header for the unit to check.
 //
+// Operating-state change 0x66 (10 bytes, answered by a displacement sensor):
+//   88 66 DD  MM*6  SS             SS  the state to take: 09 continuous output, 00 stopped
+//
 // Commands the simulator does not know yet come back as UnknownCommand; a new command gets
 // its own body type and one row in the parser table of request_parser.cpp.
 #include <array>
@@ -92,7 +95,13 @@ struct CommWriteBody {
     std::vector<std::uint8_t> body;  // every byte after the 3-byte header, the MAC first
 };
 
-using RequestBody = std::variant<std::monostate, SearchBody, IpSetBody, MacSetBody, CommReadBody, CommWriteBody>;
+struct StateChangeBody {
+    MacAddress mac{};
+    std::uint8_t state = 0;
+};
+
+using RequestBody =
+    std::variant<std::monostate, SearchBody, IpSetBody, MacSetBody, CommReadBody, CommWriteBody, StateChangeBody>;
 
 struct ParsedRequest {
     ParseStatus status = ParseStatus::NotARequest;

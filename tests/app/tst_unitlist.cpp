@@ -467,7 +467,7 @@ private Q_SLOTS:
     {
         // 0: a double click on a row whose tool path is set.
         QTest::addColumn<int>("command");
-        for (const int id : {32773, 32796, 32797, 32798, 32780, 32809, 32817, 32818, 32819, 32823, 0})
+        for (const int id : {32773, 32796, 32797, 32798, 32780, 32809, 32817, 32818, 32819, 0})
             QTest::newRow(id ? qPrintable(QString::number(id)) : "double click") << id;
     }
     void unbuiltCommands_sayTheyAreNotAvailable()
@@ -486,6 +486,23 @@ private Q_SLOTS:
         QCOMPARE(m_messages->ids(), QList<int>{20301});
         QCOMPARE(m_messages->shown.first().kind, MessageKind::Information);
         QCOMPARE(m_messages->shown.first().text, QStringLiteral("この機能はこのバージョンではまだ使用できません。"));
+    }
+
+    // The context menu's continuous output reaches its command: a ZM-Q2 that initialises is
+    // refused before anything is sent; another family's row does nothing at all.
+    void continuousOutput_routedToItsCommand()
+    {
+        ListFixture f(*m_context);
+        f.doc.AddUnit(MakeUnit('T', "Gauge", Ipv4(10, 0, 0, 1), 1, 2));
+        f.doc.AddUnit(MakeUnit('%', "Press", Ipv4(10, 0, 0, 2), 2));
+        f.view->SetSelectionMark(0);
+        QVERIFY(f.router.execute(32823));
+        QCOMPARE(m_messages->ids(), QList<int>{10131});
+        QCOMPARE(m_messages->shown.first().kind, MessageKind::Error);
+        m_messages->clear();
+        f.view->SetSelectionMark(1);
+        QVERIFY(f.router.execute(32823));
+        QVERIFY(m_messages->shown.isEmpty());
     }
 
     void recentEntry_emptyOneIsDisabled()

@@ -6,6 +6,7 @@
 #include "comm_checks.h"
 #include "comm_commands.h"
 #include "comm_json.h"
+#include "continuous_output.h"
 #include "environment_settings.h"
 #include "field_checks.h"
 #include "ip_set.h"
@@ -90,6 +91,16 @@ constexpr const char* kHelp =
     "      not match its text. A text equal to the unit's goes back byte for byte; another is\n"
     "      encoded in the wire code page. A value the dialog refuses prints its message (exit 2).\n"
     "      A Corvo ET5 on firmware 1.0 is changed only with --yes (the program asks first).\n"
+    "  output on|off --mac MAC\n"
+    "      Searches, then switches the continuous output of the ZM-Q2 with that MAC address on\n"
+    "      or off. The unit is asked for the state the program's context menu would ask for: a\n"
+    "      stopped unit (operating state 0) for continuous output, a unit in continuous output\n"
+    "      (state 9) for the stopped state. Nothing is sent, and korvanectl says so on stdout\n"
+    "      (exit 0), for \"on\" when the unit is already in continuous output and for \"off\" when\n"
+    "      it is not. Refused with exit 2, nothing sent: another family's unit; a unit that\n"
+    "      initialises (state 2; the program's message is printed); \"on\" for a unit in any other\n"
+    "      state (e.g. running, 1), which the request would stop instead of starting its output.\n"
+    "      The new state shows in the next search.\n"
     "\n"
     "Global options:\n"
     "  --lang jp|en        language of the texts (default: the profile's \"Enviroment\"/\"Language\")\n"
@@ -104,8 +115,8 @@ constexpr const char* kHelp =
     "  3  no unit with that MAC address was listed by the search\n"
     "  4  the unit answered with an error, or did not answer (comm: also its settings read)\n"
     "  5  some answers were lost (the receive buffer overflowed): the list may be incomplete; the\n"
-    "     rows that did arrive are still printed, and the count is on stderr. ip-set/mac-set: the\n"
-    "     unit was not listed and answers were lost, so it may have been among them\n";
+    "     rows that did arrive are still printed, and the count is on stderr. ip-set/mac-set/\n"
+    "     output: the unit was not listed and answers were lost, so it may have been among them\n";
 
 void PrintLine(std::FILE* to, const QString& text)
 {
@@ -132,7 +143,7 @@ struct Options {
     std::optional<int> language;
     std::optional<std::uint32_t> target;
     std::string command;
-    std::string subcommand;                     // comm get | comm set
+    std::string subcommand;                     // comm get | comm set, output on | off
     std::map<std::string, std::string> values;  // --key value
     std::set<std::string> flags;                // --dhcp
 };
@@ -525,6 +536,48 @@ int RunMacSet(const Options& o)
     return ExitCodeOf(SendMacSet(ctl.context, unit, next));
 }
 
+// ---- output on / off ----------------------------------------------------------------------------
+
+// The request toggles by the state the search reported; an explicit on/off is mapped onto it
+// and never asks a unit for the opposite of what the script said.
+int RunOutput(const Options& o)
+{
+    if (!CheckKnown(o, {"mac"}, {}))
+        return kExitUsage;
+    if (o.subcommand != "on" && o.subcommand != "off")
+        return Usage("output takes on or off");
+    if (!o.values.count("mac"))
+        return Usage("output needs --mac");
+    const bool on = o.subcommand == "on";
+
+    CtlContext ctl(o.target);
+    UnitRecord unit;
+    if (const int rc = FindUnit(o, ctl, unit); rc != kExitOk)
+        return rc;
+    if (!HasContinuousOutput(unit))
+        return Usage("output: only a ZM-Q2 has continuous output");
+    if (const int refusal = ContinuousOutputRefusal(unit))
+        return Refuse(refusal);
+    switch (PlanOutputSwitch(unit, on)) {
+    case OutputSwitch::AlreadyOn:
+        std::printf("korvanectl: the unit is already in continuous output; nothing was sent\n");
+        return kExitOk;
+    case OutputSwitch::AlreadyOff:
+        std::printf("korvanectl: the unit is not in continuous output (operating state %u); nothing was sent\n",
+                    unsigned{unit.operatingState});
+        return kExitOk;
+    case OutputSwitch::NotFromState:
+        std::fprintf(stderr,
+                     "korvanectl: continuous output starts only from the stopped state (0); the unit reports "
+                     "operating state %u, and the request would stop it instead. Nothing was sent\n",
+                     unsigned{unit.operatingState});
+        return kExitUsage;
+    case OutputSwitch::Send:
+        break;
+    }
+    return ExitCodeOf(SendContinuousOutput(ctl.context, unit));
+}
+
 // ---- comm get / comm set ------------------------------------------------------------------------
 
 // Reads the settings of the unit of --mac after a search: `record` holds them on kExitOk.
@@ -649,7 +702,7 @@ bool ParseArguments(int argc, char** argv, Options& o, bool& help)
             return true;
         }
         if (a.rfind("--", 0) != 0) {
-            if (o.command == "comm" && o.subcommand.empty()) {
+            if ((o.command == "comm" || o.command == "output") && o.subcommand.empty()) {
                 o.subcommand = a;
                 continue;
             }
@@ -727,5 +780,7 @@ int main(int argc, char** argv)
         return RunMacSet(options);
     if (options.command == "comm")
         return RunComm(options);
+    if (options.command == "output")
+        return RunOutput(options);
     return Usage(("unknown command " + options.command).c_str());
 }
