@@ -80,6 +80,8 @@ struct StateChangeCase {
     int after;  // what the next search reports
 };
 
+void PrintTo(const StateChangeCase& c, std::ostream* os) { *os << c.what; }
+
 class SimStateChange : public ::testing::TestWithParam<StateChangeCase> {};
 
 TEST_P(SimStateChange, AnswersE6_AndTheNextSearchShowsTheState)

@@ -13,6 +13,8 @@ struct StateChangeCase {
     const char* expected;  // the whole request
 };
 
+void PrintTo(const StateChangeCase& c, std::ostream* os) { *os << "state " << int{c.operatingState}; }
+
 class StateChangeRequest : public testing::TestWithParam<StateChangeCase> {};
 
 // A stopped sensor is asked for continuous output (9); one in continuous output, and one that
@@ -21,8 +23,7 @@ TEST_P(StateChangeRequest, IsTenBytes_MacThenTheToggledState)
 {
     const auto request = BuildStateChangeRequest({0x00, 0x01, 0xFC, 0x0A, 0x0B, 0x0C},
                                                  ToggledOutputState(GetParam().operatingState));
-    EXPECT_EQ(std::vector<std::uint8_t>(request.begin(), request.end()), Hex(GetParam().expected))
-        << "state " << int{GetParam().operatingState};
+    EXPECT_EQ(std::vector<std::uint8_t>(request.begin(), request.end()), Hex(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(States, StateChangeRequest, testing::Values(
