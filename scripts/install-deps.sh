@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev llvm
   xvfb xauth fonts-noto-cjk imagemagick poppler-utils iproute2
+  python3-pyftpdlib
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include "command_context.h"
 #include "command_router.h"
 #include "environment_setting_dlg.h"
+#include "firmware_command.h"
 #include "ip_set.h"
 #include "ip_set_command.h"
 #include "message_service.h"
@@ -82,7 +83,7 @@ void CKorvaneView::RegisterCommands(CommandRouter& router)
     });
 
     // Firmware update.
-    router.setHandler(command::kFirmwareUpdate, NotYetAvailable);
+    router.setHandler(command::kFirmwareUpdate, [this, selected] { OnFirmwareUpdate(m_context, selected(), this); });
     router.setUpdateHandler(command::kFirmwareUpdate, [selected](CommandState& s) {
         if (const UnitRecord* u = selected())
             s.enabled = IsFirmwareUpdateEnabled(*u);

@@ -7,6 +7,7 @@
 #include "text_codec.h"
 #include "udp_socket.h"
 #include "unit_link.h"
+#include "unit_record.h"
 #include "wait_loops.h"
 
 #include <QDateTime>
@@ -43,6 +44,10 @@ struct CommandContext {
     // How a command runs its dialog: empty runs it modally (exec()); a test fills the controls
     // and presses a button instead, so that nothing waits for a user. Returns the result.
     std::function<int(QDialog& dialog)> runDialog;
+    // How a command asks for a file to open (title, initial folder, filter such as
+    // "Versionup firmware(*.bin)"): empty shows the system's file-open dialog; a test answers
+    // with a path. Returns the full path, or an empty text when the user cancelled.
+    std::function<QString(const QString& title, const QString& folder, const QString& filter)> chooseOpenFile;
     // A text for the status bar's first pane until the next search. Empty: nowhere.
     std::function<void(const QString& text)> statusText;
 
@@ -62,6 +67,10 @@ struct CommandContext {
 
     // The folder the file dialogs start in (see InitialCurrentFolder).
     QString currentFolder;
+
+    // The FTP server of a unit's firmware upload, as host text ("192.168.1.5", or with a port
+    // "127.0.36.1:2121"). Empty: the unit's address, port 21.
+    std::function<QString(const UnitRecord& unit)> ftpHostText;
 
     // The 8-bit code page of the texts on the wire (names, user names, passwords).
     CodePage codePage;

@@ -87,6 +87,13 @@ inline constexpr int kMacInUseQuestion = 10163; // the same, as the dialog's Yes
 inline constexpr int kSelectUnit = 10103;       // "リストからユニットを指定してください。"
 inline constexpr int kNotYetAvailable = 20301;  // a command this version does not carry yet
 
+// -- firmware update (FTP) --
+inline constexpr int kFirmwareSelectTitle = 10020;  // "ファームウェア選択": the file dialog's title
+inline constexpr int kFtpUnknownError = 10113;      // a failed FTP login without the library's text
+inline constexpr int kFtpNotInitialised = 10114;    // an upload without an FTP connection
+inline constexpr int kFtpTransferFailed = 10115;    // "ファイルの転送に失敗しました。"
+inline constexpr int kLumoFirmwareBlocked = 10128;  // the Lumo series is refused
+
 // ---- the program and its resources ---------------------------------------------------------------
 inline constexpr int kVersion = 61257;          // "Ver %d.%d%d.%d%d%d" of the about box
 inline constexpr int kDemoMark = 20302;         // "demo", in the title

@@ -152,6 +152,13 @@ std::uint8_t CheckStateChange(const ParsedRequest& request)
     return state == kStoppedState || state == kContinuousOutputState ? 0 : 1;
 }
 
+// The unit takes the file the request names from its /tmp (the simulator has no FTP server:
+// a well-formed request is accepted; a fleet file's results make it refuse).
+std::uint8_t CheckFirmwareStart(const ParsedRequest& request)
+{
+    return request.status == ParseStatus::Ok ? 0 : 1;
+}
+
 } // namespace
 
 bool SimFaults::appliesTo(std::uint8_t command) const
@@ -266,7 +273,9 @@ std::vector<SimReply> SimFleet::handle(std::span<const std::uint8_t> request, st
             else if (stateChange)
                 natural = CheckStateChange(parsed);
             else
-                natural = parsed.command == 0x41 ? CheckIpSet(unit, parsed) : CheckMacSet(parsed);
+                natural = parsed.command == 0x41   ? CheckIpSet(unit, parsed)
+                    : parsed.command == 0x42 ? CheckMacSet(parsed)
+                                             : CheckFirmwareStart(parsed);
             answer = {0x88, static_cast<std::uint8_t>(parsed.command | 0x80), natural};
         }
 

@@ -141,6 +141,25 @@ void ParseMacSet(Cursor& c, ParsedRequest& out)
     out.body = std::move(body);
 }
 
+void ParseFirmwareStart(Cursor& c, ParsedRequest& out)
+{
+    FirmwareStartBody body;
+    if (!c.mac(body.mac))
+        return Malformed(out, "firmware install request too short for the MAC address");
+    out.target = body.mac;
+    if (!c.text(body.user))
+        return Malformed(out, "user name runs past the end of the request");
+    if (!c.text(body.password))
+        return Malformed(out, "password runs past the end of the request");
+    if (!c.text(body.fileName))
+        return Malformed(out, "file name runs past the end of the request");
+    if (body.fileName.empty())
+        return Malformed(out, "no file name");
+    if (c.remaining() != 0)
+        return Malformed(out, "bytes after the file name");
+    out.body = std::move(body);
+}
+
 void ParseCommRead(Cursor& c, ParsedRequest& out)
 {
     CommReadBody body;
@@ -200,6 +219,7 @@ constexpr CommandParser kParsers[] = {
     {0x40, ParseSearch},
     {0x41, ParseIpSet},
     {0x42, ParseMacSet},
+    {0x43, ParseFirmwareStart},
     {0x50, ParseCommRead},
     {0x51, ParseCommWrite},
     {0x52, ParseCommRead},

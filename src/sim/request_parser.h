@@ -23,6 +23,10 @@
 //   88 42 00  MM*6  05 'admin'  03 'qvz'  NM*6  00 00  30 30 30 30 30 30
 //   MM  current MAC, NM  new MAC, then two reserved zero bytes and the trailer "000000"
 //
+// Firmware install 0x43 (after the FTP upload):
+//   88 43 00  MM*6  LU user...  LP password...  LF file name...
+//   the texts as the user entered them (not the FTP login), the file name without its folder
+
 // Communication-settings read 0x50 / 0x52 (see comm_settings.h for the replies):
 //   88 50 DD                       short form (0x50 only), every unit that takes it answers
 //   88 CC DD  MM*6  B7 50          addressed form, CC 0x50 or 0x52
@@ -86,6 +90,13 @@ struct MacSetBody {
     MacAddress next{};
 };
 
+struct FirmwareStartBody {
+    MacAddress mac{};
+    std::vector<std::uint8_t> user;
+    std::vector<std::uint8_t> password;
+    std::vector<std::uint8_t> fileName;
+};
+
 struct CommReadBody {
     bool addressed = false;
     MacAddress mac{};  // addressed form only
@@ -101,7 +112,8 @@ struct StateChangeBody {
 };
 
 using RequestBody =
-    std::variant<std::monostate, SearchBody, IpSetBody, MacSetBody, CommReadBody, CommWriteBody, StateChangeBody>;
+    std::variant<std::monostate, SearchBody, IpSetBody, MacSetBody, FirmwareStartBody, CommReadBody,
+                                 CommWriteBody, StateChangeBody>;
 
 struct ParsedRequest {
     ParseStatus status = ParseStatus::NotARequest;

@@ -28,6 +28,7 @@
 #include "model_table.h"
 #include "own_ipset_dlg.h"
 #include "rook_gate_commset_dlg.h"
+#include "user_password_dlg.h"
 #include "search_ipset_dlg.h"
 #include "wattle_comm_set_udp_dlg.h"
 #include "zmq2_comm_set_udp_dlg.h"
@@ -53,7 +54,7 @@ namespace {
 // Templates that no dialog class opens yet; the base loads them with nothing required.
 const std::set<int> kTemplatesWithoutClass{136, 159, 176};
 const std::set<int> kIpSetTemplates{130, 142, 148, 157, 170, 174, 181, 184, 185, 186, 190, 191, 192, 194};
-const std::set<int> kOtherDialogTemplates{100, 138, 140, 143, 153, 160, 163, 165, 166, 169, 175, 180, 182, 187, 188, 189, 193};
+const std::set<int> kOtherDialogTemplates{100, 138, 140, 143, 153, 160, 163, 165, 166, 169, 175, 180, 182, 187, 188, 189, 193, 195};
 
 // What a pack deliberately lacks: the built-in pack has no dialog 142 (the Corvo family's
 // dialog comes with the language libraries only).
@@ -120,6 +121,9 @@ std::unique_ptr<CKorvaneDialog> OpenWithItsClass(int id, RequiredControls& requi
         required = CAmperACommSetDlg::requiredControls();
         return std::make_unique<CAmperACommSetDlg>(CommRecord{}, model::kAmperX, [](const QUrl&) {});
     case 193: required = CRookGateCommsetDlg::requiredControls(); return std::make_unique<CRookGateCommsetDlg>(GatewayCommRecord{});
+    case 195:
+        required = CUserPasswordDlg::requiredControls();
+        return std::make_unique<CUserPasswordDlg>(QStringLiteral("admin"), QStringLiteral("qvz"), true);
     case 180: required = CTalusCCUCommSetUdpDlg::requiredControls(); return std::make_unique<CTalusCCUCommSetUdpDlg>(CommRecord{}, model::kTalusCcu);
     case 182: required = CTalusCCUCommOptionDlg::requiredControls(); return std::make_unique<CTalusCCUCommOptionDlg>(CommRecord{});
     case 188: required = CTalusCCUIpNumSetDlg::requiredControls(); return std::make_unique<CTalusCCUIpNumSetDlg>(CommRecord{}, 0);

@@ -467,7 +467,7 @@ private Q_SLOTS:
     {
         // 0: a double click on a row whose tool path is set.
         QTest::addColumn<int>("command");
-        for (const int id : {32773, 32796, 32797, 32798, 32780, 32809, 32817, 32818, 32819, 0})
+        for (const int id : {32796, 32797, 32798, 32780, 32809, 32817, 32818, 32819, 0})
             QTest::newRow(id ? qPrintable(QString::number(id)) : "double click") << id;
     }
     void unbuiltCommands_sayTheyAreNotAvailable()
@@ -502,6 +502,24 @@ private Q_SLOTS:
         m_messages->clear();
         f.view->SetSelectionMark(1);
         QVERIFY(f.router.execute(32823));
+        QVERIFY(m_messages->shown.isEmpty());
+    }
+
+    // The firmware update of the selected row opens its file dialog in the remembered folder.
+    void firmwareUpdate_selectedUnit_opensTheFileDialog()
+    {
+        QStringList folders;
+        m_context->currentFolder = QStringLiteral("/fw/");
+        m_context->chooseOpenFile = [&folders](const QString&, const QString& folder, const QString&) {
+            folders << folder;
+            return QString();  // cancelled
+        };
+        ListFixture f(*m_context);
+        f.doc.AddUnit(MakeUnit('%', "Press", Ipv4(10, 0, 0, 1), 1));
+        f.view->SetSelectionMark(0);
+        QVERIFY(f.router.execute(32773));
+        m_context->chooseOpenFile = {};
+        QCOMPARE(folders, QStringList{QStringLiteral("/fw/")});
         QVERIFY(m_messages->shown.isEmpty());
     }
 

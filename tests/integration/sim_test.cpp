@@ -133,7 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{"two bytes", B({0x88, 0x40}), ParseStatus::NotARequest, false},
         BadRequest{"no marker", B({0x87, 0x40, 0x00}), ParseStatus::NotARequest, false},
         BadRequest{"a search reply", B({0x88, 0xC0, 0x00, 0x01}), ParseStatus::NotARequest, false},
-        BadRequest{"firmware start, not simulated yet", B({0x88, 0x43, 0x00}), ParseStatus::UnknownCommand, false},
+        BadRequest{"a command no unit knows", B({0x88, 0x7F, 0x00}), ParseStatus::UnknownCommand, false},
+        BadRequest{"firmware install without the MAC", B({0x88, 0x43, 0x00}), ParseStatus::Malformed, false},
+        BadRequest{"firmware install with the file name cut",
+                   Cat({B({0x88, 0x43, 0x00}), kMac1, Text("admin"), Text("qvz"), B({0x06, 'k', 'v'})}),
+                   ParseStatus::Malformed, true},
+        BadRequest{"firmware install without a file name",
+                   Cat({B({0x88, 0x43, 0x00}), kMac1, Text("admin"), Text("qvz"), Text("")}), ParseStatus::Malformed,
+                   true},
         BadRequest{"search with a body", B({0x88, 0x40, 0x00, 0x00}), ParseStatus::Malformed, false},
         BadRequest{"IP setting cut in the MAC", B({0x88, 0x41, 0x00, 0x02, 0x4B}), ParseStatus::Malformed, false},
         BadRequest{"first text longer than the datagram", Cat({B({0x88, 0x41, 0x00}), kMac1, B({0x09, 'a'})}),
@@ -380,6 +387,26 @@ TEST(SimFleetAnswers, MacSetWithOtherCredentials_Answers2)
     const Bytes request = Cat({B({0x88, 0x42, 0x00}), kMac1, Text("admin"), Text("xyz"), kMac2, B({0, 0}),
                                B({0x30, 0x30, 0x30, 0x30, 0x30, 0x30})});
     EXPECT_EQ(fleet.handle(request, 0, true)[0].datagram, B({0x88, 0xC2, 0x02}));
+}
+
+TEST(SimFleetAnswers, FirmwareInstall_AnswersC3ForItsMacOnly_ResultsInjectable)
+{
+    SimFleet fleet;
+    fleet.units = {CorvoUnit()};
+    const Bytes request = Cat({B({0x88, 0x43, 0x00}), kMac1, Text("admin"), Text("qvz"), Text("kv.bin")});
+    const ParsedRequest parsed = ParseRequest(request);
+    ASSERT_EQ(parsed.status, ParseStatus::Ok) << parsed.problem;
+    EXPECT_EQ(std::get<FirmwareStartBody>(parsed.body).fileName, Bytes({'k', 'v', '.', 'b', 'i', 'n'}));
+    const auto replies = fleet.handle(request, 0, true);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].datagram, B({0x88, 0xC3, 0x00}));
+
+    const Bytes other = Cat({B({0x88, 0x43, 0x00}), kMac2, Text("admin"), Text("qvz"), Text("kv.bin")});
+    EXPECT_TRUE(fleet.handle(other, 0, true).empty());
+
+    fleet.units[0].faults.commands = {0x43};
+    fleet.units[0].faults.results = {2};
+    EXPECT_EQ(fleet.handle(request, 0, true)[0].datagram, B({0x88, 0xC3, 0x02}));
 }
 
 TEST(SimFleetAnswers, SettingForAnotherMac_NobodyAnswers)

@@ -9,8 +9,11 @@
 #include "continuous_output.h"
 #include "environment_settings.h"
 #include "field_checks.h"
+#include "firmware_ftp.h"
+#include "firmware_request.h"
 #include "ip_set.h"
 #include "message_format.h"
+#include "model_table.h"
 #include "resource_packs.h"
 #include "unit_command.h"
 #include "unit_link.h"
@@ -32,6 +35,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -101,6 +106,18 @@ constexpr const char* kHelp =
     "      initialises (state 2; the program's message is printed); \"on\" for a unit in any other\n"
     "      state (e.g. running, 1), which the request would stop instead of starting its output.\n"
     "      The new state shows in the next search.\n"
+    "  firmware --mac MAC --file PATH [--user U] [--password-file F] [--ftp-port N]\n"
+    "      Searches, then updates the unit's firmware with PATH the way its family takes it: the\n"
+    "      Lumo series is refused (exit 2); ZM-Q2, Talus CCR/CCU and Rook send the file in blocks\n"
+    "      over UDP; every other unit gets it by FTP into /tmp (active mode), then the install\n"
+    "      request. --user (default admin) and the password go into the install request as\n"
+    "      given; the FTP login uses the \"UnitAccess\" texts FtpUser/FtpPassword in place of\n"
+    "      admin and qvz. The password: --password-file F (F = - reads standard input), else the\n"
+    "      environment variable KORVANE_UNIT_PASSWORD, else qvz; never an argument. --ftp-port:\n"
+    "      the unit's FTP server on another port than 21 (a port forward). A progress bar goes\n"
+    "      to stderr when it is a terminal. Exit 2: the file cannot be read or the unit is\n"
+    "      refused; 1: the FTP login or upload failed (nothing was sent to the unit); 4: the unit\n"
+    "      answered the install request with an error, or did not answer.\n"
     "\n"
     "Global options:\n"
     "  --lang jp|en        language of the texts (default: the profile's \"Enviroment\"/\"Language\")\n"
@@ -110,7 +127,8 @@ constexpr const char* kHelp =
     "\n"
     "Exit codes:\n"
     "  0  success (a search that finds nothing is a success with an empty list)\n"
-    "  1  the socket could not be set up, or sending or receiving failed\n"
+    "  1  the socket could not be set up, or sending or receiving failed (firmware: also the FTP\n"
+    "     login or upload)\n"
     "  2  bad options, or a value the family's dialog refuses (its message is printed)\n"
     "  3  no unit with that MAC address was listed by the search\n"
     "  4  the unit answered with an error, or did not answer (comm: also its settings read)\n"
@@ -536,6 +554,102 @@ int RunMacSet(const Options& o)
     return ExitCodeOf(SendMacSet(ctl.context, unit, next));
 }
 
+// ---- firmware -----------------------------------------------------------------------------------
+
+// ==== TEMPORARY STUB: the direct firmware transfer comes with branch fw-direct ==============
+// At merge: delete this block; FirmwareDirect of that branch takes its place.
+int FirmwareDirect(CtlContext&, const UnitRecord&, const QString&, bool)
+{
+    std::fputs("korvanectl: the direct firmware transfer is not yet available\n", stderr);
+    return kExitUsage;
+}
+// ==== END TEMPORARY STUB ====================================================================
+
+// The upload's progress as a bar on stderr (0..2000; -1 ends the line).
+void ShowUploadProgress(int position)
+{
+    if (position < 0) {
+        std::fputs("\n", stderr);
+        return;
+    }
+    constexpr int kWidth = 40;
+    const int filled = position * kWidth / 2000;
+    std::fprintf(stderr, "\rfirmware [%.*s%*s] %3d%%", filled, "########################################",
+                 kWidth - filled, "", position / 20);
+    std::fflush(stderr);
+}
+
+int RunFirmware(const Options& o)
+{
+    if (!CheckKnown(o, {"mac", "file", "user", "password-file", "ftp-port"}, {}))
+        return kExitUsage;
+    if (!o.values.count("mac") || !o.values.count("file"))
+        return Usage("firmware needs --mac and --file");
+    const QString filePath = QString::fromLocal8Bit(o.values.at("file").c_str());
+    if (QFile file(filePath); !file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "korvanectl: cannot read the firmware file %s: %s\n", o.values.at("file").c_str(),
+                     qPrintable(file.errorString()));
+        return kExitUsage;
+    }
+    std::optional<std::uint16_t> ftpPort;
+    if (o.values.count("ftp-port")) {
+        const int port = QString::fromStdString(o.values.at("ftp-port")).toInt();
+        if (port < 1 || port > 65535)
+            return Usage("--ftp-port takes 1..65535");
+        ftpPort = static_cast<std::uint16_t>(port);
+    }
+    int passwordRc = kExitOk;
+    std::optional<std::string> password = PasswordOption(o, passwordRc);
+    if (passwordRc != kExitOk)
+        return passwordRc;
+    if (!password) {
+        if (const char* fromEnvironment = std::getenv("KORVANE_UNIT_PASSWORD"))
+            password = fromEnvironment;
+    }
+
+    CtlContext ctl(o.target);
+    UnitRecord unit;
+    if (const int rc = FindUnit(o, ctl, unit); rc != kExitOk)
+        return rc;
+    const bool showProgress = ::isatty(STDERR_FILENO) != 0;
+    if (showProgress)
+        ctl.context.progress = ShowUploadProgress;
+    if (ftpPort) {
+        ctl.context.ftpHostText = [port = *ftpPort](const UnitRecord& u) {
+            return QStringLiteral("%1:%2").arg(QString::fromStdString(FormatIpv4(u.ipAddress))).arg(port);
+        };
+    }
+
+    switch (ModelRowFor(unit.modelCode).firmware) {
+    case FirmwarePath::Blocked:
+        return Refuse(text::kLumoFirmwareBlocked);
+    case FirmwarePath::Direct:
+        return FirmwareDirect(ctl, unit, filePath, showProgress);
+    case FirmwarePath::Ftp:
+    case FirmwarePath::None:
+        break;
+    }
+    const QString user = o.values.count("user") ? QString::fromStdString(o.values.at("user"))
+                                                : QString::fromUtf8(kFirmwarePresetUser.data(),
+                                                                    static_cast<qsizetype>(kFirmwarePresetUser.size()));
+    const QString secret = password ? QString::fromStdString(*password)
+                                    : QString::fromUtf8(kFirmwarePresetPassword.data(),
+                                                        static_cast<qsizetype>(kFirmwarePresetPassword.size()));
+    const FirmwareFtpResult r = RunFirmwareFtpUpdate(ctl.context, unit, {filePath, user, secret});
+    switch (r.outcome) {
+    case FirmwareFtpOutcome::Answered:
+        return ExitCodeOf(r.result);
+    case FirmwareFtpOutcome::TransferFailed:
+        if (!r.detail.isEmpty())
+            PrintLine(stderr, r.detail);
+        return kExitSocket;
+    case FirmwareFtpOutcome::ConnectFailed:
+    case FirmwareFtpOutcome::NotSent:
+        return kExitSocket;
+    }
+    return kExitSocket;
+}
+
 // ---- output on / off ----------------------------------------------------------------------------
 
 // The request toggles by the state the search reported; an explicit on/off is mapped onto it
@@ -782,5 +896,7 @@ int main(int argc, char** argv)
         return RunComm(options);
     if (options.command == "output")
         return RunOutput(options);
+    if (options.command == "firmware")
+        return RunFirmware(options);
     return Usage(("unknown command " + options.command).c_str());
 }
