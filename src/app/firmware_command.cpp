@@ -1,5 +1,7 @@
 #include "firmware_command.h"
 
+#include "direct_firmware_command.h"
+
 #include "command_context.h"
 #include "firmware_ftp.h"
 #include "firmware_request.h"
@@ -14,16 +16,6 @@
 #include <QFileDialog>
 
 namespace korvane {
-
-// ==== TEMPORARY STUB: the direct firmware transfer comes with branch fw-direct ==============
-// At merge: delete this block and include "direct_firmware_command.h". filePath empty: the
-// command chooses the file itself (ChooseFirmwareWithPassword).
-void OnDirectFirmwareUpdate(CommandContext& context, const UnitRecord& unit, const QString& filePath, QWidget* parent);
-void OnDirectFirmwareUpdate(CommandContext&, const UnitRecord&, const QString&, QWidget*)
-{
-    ShowMessage(text::kNotYetAvailable, MessageKind::Information);
-}
-// ==== END TEMPORARY STUB ====================================================================
 
 namespace {
 
@@ -88,9 +80,15 @@ void OnFirmwareUpdate(CommandContext& context, const UnitRecord* selected, QWidg
     case FirmwarePath::Blocked:
         ShowMessage(text::kLumoFirmwareBlocked, MessageKind::Error);
         return;
-    case FirmwarePath::Direct:
-        OnDirectFirmwareUpdate(context, unit, QString(), parent);
+    case FirmwarePath::Direct: {
+        // The file, then the password the family presets (the user name is not asked for).
+        FirmwareChoice choice;
+        if (!ChooseFirmwareWithPassword(context, QString::fromStdString(DirectFirmwarePresetPassword(unit)), parent,
+                                        choice))
+            return;
+        OnDirectFirmwareUpdate(context, unit, choice.filePath, choice.password.toStdString(), parent);
         return;
+    }
     case FirmwarePath::Ftp:
     case FirmwarePath::None:  // disabled in the menu; a unit that gets here anyway takes FTP
         break;

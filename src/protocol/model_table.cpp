@@ -106,6 +106,13 @@ constexpr IpSetFamilyInfo kVexaQIp{130, L::TouchPanel, S::Empty, {}, false, {}, 
 constexpr IpSetFamilyInfo kVexaSIp{190, L::TouchPanel, S::Fixed, A::VexaS, true, {}, C::RuleA, kVexaSPorts, 16, false, false, true};
 constexpr IpSetFamilyInfo kSkeinIp{148, L::DataLogger, S::Entered, {}, true, {}, C::Logger, {}, 16, false, false, false};
 constexpr IpSetFamilyInfo kQuillIp{170, L::DataLogger, S::Entered, {}, true, {}, C::Logger, {}, 16, false, false, false};
+
+// The direct path: identification group and the preset transfer password (the units take the
+// same text as for their IP setting).
+constexpr DirectFirmwareInfo kZmQ2Direct{FirmwareIdGroup::ZmQ2, AccessText::ZmTalusLanWattle};
+constexpr DirectFirmwareInfo kTalusDirect{FirmwareIdGroup::Talus, AccessText::TalusCcu};
+constexpr DirectFirmwareInfo kRookADirect{FirmwareIdGroup::Rook, AccessText::RookA};
+constexpr DirectFirmwareInfo kRookBDirect{FirmwareIdGroup::Rook, AccessText::RookB};
 // Units without a family dialog get the converter's.
 constexpr const IpSetFamilyInfo* kOtherIp = &kConverterIp;
 
@@ -222,11 +229,11 @@ constexpr ModelRow kModels[] = {
     {0x53, 16010, F::Talus, false,                                  // Talus CCR/CCU
      &kTalusCcuCols, &kTalusCcuIp, Ip::Enabled, D::None, true,
      Fw::Direct, CL::CcLinkUnit, CR::Addressed50, kTalusCcuTag, R::CcLinkUnit, "Type:Talus CCR/CCU",
-     Go::ToolPath, F::Talus, true, false},
+     Go::ToolPath, F::Talus, true, false, CommWrite::Command51, false, &kTalusDirect},
     {0x54, 16007, F::ZM, false,                                     // ZM-Q2
      &kZmCols, &kZmIp, Ip::Enabled, D::NotFromFixed, true,
      Fw::Direct, CL::Sensor, CR::Addressed50, kNoTag, R::None, {},
-     Go::ToolPath, F::ZM, false, true},
+     Go::ToolPath, F::ZM, false, true, CommWrite::Command51, false, &kZmQ2Direct},
     {0x55, 16011, F::Wattle, true,                                  // AmperN-ET
      &kPlainCols, &kWattleIp, Ip::Enabled, D::None, true,
      Fw::Ftp, CL::PowerMeter, CR::Addressed50, kNoTag, R::None, {},
@@ -262,11 +269,11 @@ constexpr ModelRow kModels[] = {
     {0x5E, 11025, F::Rook, false,                                   // Rook (RKGA1)
      &kRookCols, &kRookAIp, Ip::Enabled, D::None, true,
      Fw::Direct, CL::Gateway, CR::Addressed50, kNoTag, R::None, {},
-     Go::HandOff, F::Other, false, false},
+     Go::HandOff, F::Other, false, false, CommWrite::Command51, false, &kRookADirect},
     {0x5F, 11026, F::Rook, false,                                   // Rook (RKGB3)
      &kRookCols, &kRookBIp, Ip::Enabled, D::None, true,
      Fw::Direct, CL::Gateway, CR::Addressed50, kNoTag, R::None, {},
-     Go::HandOff, F::Other, false, false},
+     Go::HandOff, F::Other, false, false, CommWrite::Command51, false, &kRookBDirect},
     {0x60, 11027, F::Ferro9, false,                                 // Ferro9 control unit
      &kPlainCols, &kFerro9Ip, Ip::Enabled, D::None, true,
      Fw::None, CL::None, CR::None, kNoTag, R::None, {},

@@ -13,6 +13,7 @@
 
 #include "access_text.h"
 #include "field_checks.h"
+#include "firmware_blocks.h"
 
 namespace korvane {
 
@@ -184,6 +185,13 @@ enum class FirmwarePath : std::uint8_t {
     Direct,    // numbered 256-byte blocks over UDP (commands 0x60-0x62)
 };
 
+// What the direct path needs of a family: the identification value its firmware files carry
+// and the access text the credential dialog presets as the transfer password.
+struct DirectFirmwareInfo {
+    FirmwareIdGroup idGroup;
+    AccessText presetPassword;
+};
+
 // The communication-settings record a unit reads and writes (command 32795).
 enum class CommLayout : std::uint8_t {
     None, Cassette, Converter, CcLinkUnit, Sensor, PowerMeter,
@@ -241,6 +249,7 @@ struct ModelRow {
     bool continuousOutput;           // context-menu item 32823
     CommWrite commWrite = CommWrite::Command51;  // meaningful when comm is not None
     bool customerWebPage = false;    // the web-server dialog offers the customer page (Amper-X)
+    const DirectFirmwareInfo* directFirmware = nullptr;  // set where firmware is Direct
 };
 
 // The row of the model table, or nullptr for a code it does not name.

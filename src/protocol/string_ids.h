@@ -67,6 +67,12 @@ inline constexpr int kResultCode = 10119;       // "0x%02X(H)" with the result c
 inline constexpr int kMacError = 10126;
 inline constexpr int kResponseBusy = 10127;
 
+// -- direct firmware transfer --
+inline constexpr int kFirmwareFileRead = 10132;     // "ファイル読込エラー": the worker could not read the file
+inline constexpr int kFirmwareFileContent = 10133;  // "ファイル内容エラー": too short, or not the family's file
+inline constexpr int kFirmwareUnitState = 10134;    // "本体状態エラー": a block was refused
+inline constexpr int kFirmwareTimeout = 10135;      // "タイムアウトエラー": no (or a refused) start answer, a block unanswered
+
 // ---- checks of entered values -------------------------------------------------------------------
 inline constexpr int kIpRuleA = 61220;          // also the data-logger address rule
 inline constexpr int kIpRuleB = 61301;

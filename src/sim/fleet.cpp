@@ -159,7 +159,81 @@ std::uint8_t CheckFirmwareStart(const ParsedRequest& request)
     return request.status == ParseStatus::Ok ? 0 : 1;
 }
 
+bool TakesDirectFirmware(std::uint8_t model)
+{
+    return model == 0x53 || model == 0x54 || model == 0x5E || model == 0x5F;
+}
+
+// The unit's status for a transfer request, before any injected fault: 0 accepted, 1 a malformed
+// request or a block out of order or with a wrong check value, 2 a wrong password, 3 a block or
+// end without a start.
+std::uint8_t CheckTransfer(const SimUnit& unit, const ParsedRequest& request)
+{
+    if (request.status != ParseStatus::Ok)
+        return 1;
+    switch (request.command) {
+    case 0x60: {
+        const auto& body = std::get<TransferStartBody>(request.body);
+        return body.password == unit.accessText.value_or(FactoryAccessText(unit.modelCode)) ? 0 : 2;
+    }
+    case 0x61: {
+        const auto& body = std::get<TransferBlockBody>(request.body);
+        if (!unit.transfer.started)
+            return 3;
+        if (body.offset != unit.transfer.received.size())
+            return 1;
+        return UnitCrc16(body.data) == body.checkValue ? 0 : 1;
+    }
+    default:
+        return unit.transfer.started ? 0 : 3;
+    }
+}
+
+void ApplyTransfer(SimUnit& unit, const ParsedRequest& request)
+{
+    SimFirmwareTransfer& t = unit.transfer;
+    if (request.command == 0x60) {
+        t.started = true;
+        t.received.clear();
+    } else if (request.command == 0x61) {
+        const auto& data = std::get<TransferBlockBody>(request.body).data;
+        t.received.insert(t.received.end(), data.begin(), data.end());
+    } else {
+        t.started = false;
+        ++t.completed;
+        if (!t.outputPath.empty()) {
+            if (std::FILE* f = std::fopen(t.outputPath.c_str(), "wb")) {
+                std::fwrite(t.received.data(), 1, t.received.size(), f);
+                std::fclose(f);
+            }
+        }
+    }
+}
+
 } // namespace
+
+std::vector<std::uint8_t> FirmwareIdentification(const std::string& group)
+{
+    // 32 bytes each, as the units were built to check them.
+    if (group == "zmq2")
+        return Bytes("KVFW/DIRECT ZM-Q2 SENSOR CTRL 01");
+    if (group == "talus")
+        return Bytes("KVFW/DIRECT TALUS CCR-CCU UNIT01");
+    if (group == "rook")
+        return Bytes("KVFW/DIRECT ROOK CC-LINK GATEW01");
+    return {};
+}
+
+std::uint16_t UnitCrc16(const std::vector<std::uint8_t>& bytes)
+{
+    unsigned crc = 0xFFFF;
+    for (std::uint8_t b : bytes) {
+        crc ^= b;
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+    }
+    return static_cast<std::uint16_t>(crc);
+}
 
 bool SimFaults::appliesTo(std::uint8_t command) const
 {
@@ -249,6 +323,7 @@ std::vector<SimReply> SimFleet::handle(std::span<const std::uint8_t> request, st
         const bool commRead = parsed.command == 0x50 || parsed.command == 0x52;
         const bool commWrite = parsed.command == 0x51 || parsed.command == 0x53;
         const bool stateChange = parsed.command == 0x66;
+        const bool transfer = parsed.command >= 0x60 && parsed.command <= 0x62;
         if (parsed.command == 0x40) {
             answer = EncodeSearchReply(unit);
         } else if (commRead && parsed.status == ParseStatus::Ok) {
@@ -265,6 +340,9 @@ std::vector<SimReply> SimFleet::handle(std::span<const std::uint8_t> request, st
                 continue;
             if (stateChange && unit.modelCode != kSensorModel)
                 continue;
+            // Only the direct families know 0x60-0x62.
+            if (transfer && !TakesDirectFirmware(unit.modelCode))
+                continue;
             std::string problem;
             if (commRead)
                 natural = 1;  // an addressed read that does not end as it should
@@ -272,6 +350,8 @@ std::vector<SimReply> SimFleet::handle(std::span<const std::uint8_t> request, st
                 natural = CheckCommWrite(unit, parsed, written, problem);
             else if (stateChange)
                 natural = CheckStateChange(parsed);
+            else if (transfer)
+                natural = CheckTransfer(unit, parsed);
             else
                 natural = parsed.command == 0x41   ? CheckIpSet(unit, parsed)
                     : parsed.command == 0x42 ? CheckMacSet(parsed)
@@ -283,6 +363,12 @@ std::vector<SimReply> SimFleet::handle(std::span<const std::uint8_t> request, st
         const bool faulty = f.appliesTo(parsed.command);
         if (faulty && f.silent)
             continue;
+        if (parsed.command == 0x61 && parsed.status == ParseStatus::Ok && unit.transfer.faultBlock
+            && std::get<TransferBlockBody>(parsed.body).offset / 256 == *unit.transfer.faultBlock) {
+            if (unit.transfer.faultSilent)
+                continue;
+            natural = unit.transfer.faultStatus;
+        }
 
         std::vector<std::uint8_t> results{natural};
         if (faulty && !f.results.empty())
@@ -311,6 +397,8 @@ std::vector<SimReply> SimFleet::handle(std::span<const std::uint8_t> request, st
                 unit.comm = written;
             else if (stateChange)
                 unit.operatingState = std::get<StateChangeBody>(parsed.body).state;
+            else if (transfer)
+                ApplyTransfer(unit, parsed);
         }
     }
     return replies;

@@ -39,6 +39,31 @@ struct SimFaults {
     bool appliesTo(std::uint8_t command) const;
 };
 
+// The direct firmware transfer (0x60-0x62) as a unit sees it. A unit of the direct families
+// takes a start with its access text, then blocks strictly in file order whose check value is
+// the CRC-16/MODBUS of exactly the bytes the block carries; the end request writes what was
+// assembled to `outputPath` (when set) so a test compares it with the file it sent.
+struct SimFirmwareTransfer {
+    std::string outputPath;                 // fleet key "firmwareOut"
+    // Per-block faults: block `faultBlock` (0 = offset 0) is answered with `faultStatus`, or
+    // not at all when `faultSilent` (fleet key "blockFault": {"block": k, "status": s} or
+    // {"block": k, "silent": 1}).
+    std::optional<std::uint32_t> faultBlock;
+    std::uint8_t faultStatus = 0;
+    bool faultSilent = false;
+    // State of the transfer in progress.
+    bool started = false;
+    std::vector<std::uint8_t> received;
+    int completed = 0;                      // end requests taken after a start
+};
+
+// The 32-byte value at bytes 512..543 of a firmware file that the group's units take:
+// "zmq2", "talus" or "rook"; empty for another name.
+std::vector<std::uint8_t> FirmwareIdentification(const std::string& group);
+
+// CRC-16/MODBUS, as the units check a data block.
+std::uint16_t UnitCrc16(const std::vector<std::uint8_t>& bytes);
+
 struct SimUnit {
     std::uint8_t modelCode = 0;
     MacAddress mac{};
@@ -60,6 +85,7 @@ struct SimUnit {
     std::optional<std::vector<std::uint8_t>> accessText;
     // Communication settings (0x50-0x53), the factory values unless the fleet file says more.
     SimComm comm;
+    SimFirmwareTransfer transfer;   // direct firmware transfer (0x60-0x62)
     SimFaults faults;
 };
 

@@ -147,6 +147,19 @@ void ReadFaults(const QJsonObject& o, const QString& where, SimFaults& f, QStrin
     r.refuseUnknownKeys();
 }
 
+void ReadBlockFault(const QJsonObject& o, const QString& where, SimFirmwareTransfer& t, QString& error)
+{
+    Reader r(o, where + u" blockFault"_s, error);
+    std::uint32_t block = 0;
+    r.integer(u"block"_s, block, 0, 16777216);
+    if (!r.has(u"block"_s))
+        r.fail(u"block"_s, u"is missing"_s);
+    t.faultBlock = block;
+    r.integer(u"status"_s, t.faultStatus, 0, 255);
+    r.integer(u"silent"_s, t.faultSilent, 0, 1);
+    r.refuseUnknownKeys();
+}
+
 // One settings value: a number (or "0x.." text) that fits the field's wire width, or for
 // address fields a dotted IPv4 text.
 bool CommValue(const QJsonValue& v, const SimCommKey& key, std::uint32_t& out)
@@ -265,6 +278,15 @@ bool ReadUnit(const QJsonObject& o, int index, const std::string& codePage, SimU
             r.fail(u"comm"_s, u"is not an object"_s);
         else
             ReadComm(v.toObject(), where, codePage, u.comm, error);
+    }
+    if (r.has(u"firmwareOut"_s))
+        u.transfer.outputPath = r.value(u"firmwareOut"_s).toString().toStdString();
+    if (r.has(u"blockFault"_s)) {
+        const QJsonValue v = r.value(u"blockFault"_s);
+        if (!v.isObject())
+            r.fail(u"blockFault"_s, u"is not an object"_s);
+        else
+            ReadBlockFault(v.toObject(), where, u.transfer, error);
     }
     if (r.has(u"faults"_s)) {
         const QJsonValue v = r.value(u"faults"_s);
@@ -414,6 +436,16 @@ QByteArray FleetToJson(const SimFleet& fleet)
         const QJsonObject comm = CommToJson(u.comm, fleet.codePage);
         if (!comm.isEmpty())
             o[u"comm"_s] = comm;
+        if (!u.transfer.outputPath.empty())
+            o[u"firmwareOut"_s] = QString::fromStdString(u.transfer.outputPath);
+        if (u.transfer.faultBlock) {
+            QJsonObject fault{{u"block"_s, static_cast<double>(*u.transfer.faultBlock)}};
+            if (u.transfer.faultSilent)
+                fault[u"silent"_s] = 1;
+            else
+                fault[u"status"_s] = int{u.transfer.faultStatus};
+            o[u"blockFault"_s] = fault;
+        }
         const SimFaults& f = u.faults;
         QJsonObject faults;
         if (f.delayMs != 0)

@@ -30,6 +30,10 @@
 //         sensorWord (ZM-Q2), networkNumber vendorNumber (gateway); values must fit the field's
 //         width on the wire. A write result is injected like any other: "faults":
 //         {"results": [3], "commands": [81, 83]}.
+//       "firmwareOut": "/tmp/fw.bin",     direct firmware (0x60-0x62): where the end request writes
+//                                          the assembled file
+//       "blockFault": {"block": 2, "status": 5}   block 2 (offset 512) answered with status 5,
+//                     {"block": 2, "silent": 1}   or not at all
 //       "faults": { "delayMs": 0, "duplicates": 0, "garbage": 0, "silent": false,
 //                   "replyCode": 193, "results": [7, 0], "resultGapMs": 300,
 //                   "commands": [65] }     silent/replyCode/results only for these commands

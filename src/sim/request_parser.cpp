@@ -36,6 +36,32 @@ public:
         pos_ += 4;
         return true;
     }
+    bool u16le(std::uint16_t& out)
+    {
+        if (remaining() < 2)
+            return false;
+        out = static_cast<std::uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
+        pos_ += 2;
+        return true;
+    }
+    bool u32le(std::uint32_t& out)
+    {
+        if (remaining() < 4)
+            return false;
+        out = std::uint32_t{data_[pos_]} | (std::uint32_t{data_[pos_ + 1]} << 8) | (std::uint32_t{data_[pos_ + 2]} << 16)
+            | (std::uint32_t{data_[pos_ + 3]} << 24);
+        pos_ += 4;
+        return true;
+    }
+    bool bytes(std::size_t n, std::vector<std::uint8_t>& out)
+    {
+        if (remaining() < n)
+            return false;
+        auto from = data_.begin() + static_cast<std::ptrdiff_t>(pos_);
+        out.assign(from, from + static_cast<std::ptrdiff_t>(n));
+        pos_ += n;
+        return true;
+    }
     bool mac(MacAddress& out)
     {
         if (remaining() < out.size())
@@ -206,6 +232,50 @@ void ParseStateChange(Cursor& c, ParsedRequest& out)
         return Malformed(out, "state change without the new state");
     if (c.remaining() != 0)
         return Malformed(out, "bytes after the new state");
+    out.body = std::move(body);
+}
+
+void ParseTransferStart(Cursor& c, ParsedRequest& out)
+{
+    TransferStartBody body;
+    if (!c.mac(body.mac))
+        return Malformed(out, "transfer start too short for the MAC address");
+    out.target = body.mac;
+    if (!c.text(body.name))
+        return Malformed(out, "unit name runs past the end of the transfer start");
+    if (!c.text(body.password))
+        return Malformed(out, "password runs past the end of the transfer start");
+    if (c.remaining() != 0)
+        return Malformed(out, "bytes after the password");
+    out.body = std::move(body);
+}
+
+void ParseTransferBlock(Cursor& c, ParsedRequest& out)
+{
+    TransferBlockBody body;
+    if (!c.mac(body.mac))
+        return Malformed(out, "data block too short for the MAC address");
+    out.target = body.mac;
+    std::uint16_t length = 0;
+    if (!c.u32le(body.offset) || !c.u16le(length))
+        return Malformed(out, "data block too short for offset and length");
+    if (length == 0 || length > 256)
+        return Malformed(out, "data block length not 1..256");
+    if (c.remaining() != std::size_t{length} + 2)
+        return Malformed(out, "data block size does not match its length field");
+    c.bytes(length, body.data);
+    c.u16le(body.checkValue);
+    out.body = std::move(body);
+}
+
+void ParseTransferEnd(Cursor& c, ParsedRequest& out)
+{
+    TransferEndBody body;
+    if (!c.mac(body.mac))
+        return Malformed(out, "transfer end too short for the MAC address");
+    out.target = body.mac;
+    if (c.remaining() != 0)
+        return Malformed(out, "bytes after the transfer end's MAC address");
     out.body = body;
 }
 
@@ -225,6 +295,9 @@ constexpr CommandParser kParsers[] = {
     {0x52, ParseCommRead},
     {0x53, ParseCommWrite},
     {0x66, ParseStateChange},
+    {0x60, ParseTransferStart},
+    {0x61, ParseTransferBlock},
+    {0x62, ParseTransferEnd},
 };
 
 } // namespace

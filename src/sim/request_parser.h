@@ -36,6 +36,11 @@
 //
 // Operating-state change 0x66 (10 bytes, answered by a displacement sensor):
 //   88 66 DD  MM*6  SS             SS  the state to take: 09 continuous output, 00 stopped
+// Direct firmware transfer 0x60-0x62 (offsets, lengths and the check value little-endian):
+//   88 60 00  MM*6  NL name...  PL password...
+//   88 61 00  MM*6  OO OO OO OO  LL LL  data (LL bytes, 1..256)  CC CC
+//   88 62 00  MM*6
+//   OO  file offset of the block    LL  data length    CC  CRC-16/MODBUS of the data, low byte first
 //
 // Commands the simulator does not know yet come back as UnknownCommand; a new command gets
 // its own body type and one row in the parser table of request_parser.cpp.
@@ -111,9 +116,26 @@ struct StateChangeBody {
     std::uint8_t state = 0;
 };
 
-using RequestBody =
-    std::variant<std::monostate, SearchBody, IpSetBody, MacSetBody, FirmwareStartBody, CommReadBody,
-                                 CommWriteBody, StateChangeBody>;
+struct TransferStartBody {
+    MacAddress mac{};
+    std::vector<std::uint8_t> name;
+    std::vector<std::uint8_t> password;
+};
+
+struct TransferBlockBody {
+    MacAddress mac{};
+    std::uint32_t offset = 0;
+    std::vector<std::uint8_t> data;
+    std::uint16_t checkValue = 0;  // as sent
+};
+
+struct TransferEndBody {
+    MacAddress mac{};
+};
+
+using RequestBody = std::variant<std::monostate, SearchBody, IpSetBody, MacSetBody, FirmwareStartBody, CommReadBody,
+                                 CommWriteBody, StateChangeBody, TransferStartBody, TransferBlockBody,
+                                 TransferEndBody>;
 
 struct ParsedRequest {
     ParseStatus status = ParseStatus::NotARequest;

@@ -27,6 +27,7 @@
 #include "main_frame.h"
 #include "model_table.h"
 #include "own_ipset_dlg.h"
+#include "progress_dlg.h"
 #include "rook_gate_commset_dlg.h"
 #include "user_password_dlg.h"
 #include "search_ipset_dlg.h"
@@ -54,7 +55,8 @@ namespace {
 // Templates that no dialog class opens yet; the base loads them with nothing required.
 const std::set<int> kTemplatesWithoutClass{136, 159, 176};
 const std::set<int> kIpSetTemplates{130, 142, 148, 157, 170, 174, 181, 184, 185, 186, 190, 191, 192, 194};
-const std::set<int> kOtherDialogTemplates{100, 138, 140, 143, 153, 160, 163, 165, 166, 169, 175, 180, 182, 187, 188, 189, 193, 195};
+const std::set<int> kOtherDialogTemplates{100, 138, 140, 143, 153, 160, 163, 165, 166, 169, 175, 177, 180, 182, 187, 188, 189,
+                                          193, 195};
 
 // What a pack deliberately lacks: the built-in pack has no dialog 142 (the Corvo family's
 // dialog comes with the language libraries only).
@@ -120,6 +122,7 @@ std::unique_ptr<CKorvaneDialog> OpenWithItsClass(int id, RequiredControls& requi
     case 189:
         required = CAmperACommSetDlg::requiredControls();
         return std::make_unique<CAmperACommSetDlg>(CommRecord{}, model::kAmperX, [](const QUrl&) {});
+    case 177: required = CProgressDlg::requiredControls(); return std::make_unique<CProgressDlg>(1000);
     case 193: required = CRookGateCommsetDlg::requiredControls(); return std::make_unique<CRookGateCommsetDlg>(GatewayCommRecord{});
     case 195:
         required = CUserPasswordDlg::requiredControls();

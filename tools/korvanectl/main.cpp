@@ -11,6 +11,7 @@
 #include "field_checks.h"
 #include "firmware_ftp.h"
 #include "firmware_request.h"
+#include "firmware_direct.h"
 #include "ip_set.h"
 #include "message_format.h"
 #include "model_table.h"
@@ -19,6 +20,7 @@
 #include "unit_link.h"
 #include "unit_protocol.h"
 #include "unit_search.h"
+#include "unit_access.h"
 #include "wire_code_page.h"
 
 #include <QCoreApplication>
@@ -554,16 +556,48 @@ int RunMacSet(const Options& o)
     return ExitCodeOf(SendMacSet(ctl.context, unit, next));
 }
 
+// ---- direct firmware transfer ----------------------------------------------------------------------
+
+// The direct path for a ZM-Q2, Talus CCR/CCU or Rook unit, with the password given (else its
+// family's preset): the program's file check, then the transfer on this thread, "bytes/size" on
+// stderr after each block when showProgress. The result's message goes to stdout on success,
+// stderr otherwise.
+int FirmwareDirect(CtlContext& ctl, const UnitRecord& unit, const QString& filePath, bool showProgress,
+                   const std::optional<std::string>& password)
+{
+    const ModelRow& row = ModelRowFor(unit.modelCode);
+    if (!row.directFirmware) {
+        std::fprintf(stderr, "korvanectl: this unit does not take its firmware over the direct path\n");
+        return kExitUsage;
+    }
+    qint64 size = 0;
+    switch (CheckDirectFirmwareFile(filePath, row.directFirmware->idGroup, size)) {
+    case DirectFileCheck::CannotOpen:
+        return Refuse(text::kResultCode, {-1LL});
+    case DirectFileCheck::WrongContent:
+        return Refuse(text::kFirmwareFileContent);
+    case DirectFileCheck::Ok:
+        break;
+    }
+    const DirectTransferJob job =
+        MakeDirectTransferJob(ctl.context, unit, filePath,
+                              password.value_or(UnitAccessText(row.directFirmware->presetPassword)));
+    const DirectTransferLink link = MakeDirectTransferLink(ctl.context, ctl.reporter);
+    const DirectTransferOutcome outcome = RunDirectTransfer(job, link, [showProgress](std::size_t done, std::size_t all) {
+        if (showProgress)
+            std::fprintf(stderr, "%zu/%zu\n", done, all);
+    });
+    if (outcome.sendFailure)
+        ctl.context.sendFailed(outcome.sendFailure->first, outcome.sendFailure->second);
+    const DirectResultMessage message = DirectTransferMessage(outcome.result);
+    PrintLine(message.success ? stdout : stderr, message.text);
+    if (message.success)
+        return kExitOk;
+    return ctl.reporter.failed || outcome.sendFailure ? kExitSocket : kExitUnitError;
+}
+
 // ---- firmware -----------------------------------------------------------------------------------
 
-// ==== TEMPORARY STUB: the direct firmware transfer comes with branch fw-direct ==============
-// At merge: delete this block; FirmwareDirect of that branch takes its place.
-int FirmwareDirect(CtlContext&, const UnitRecord&, const QString&, bool)
-{
-    std::fputs("korvanectl: the direct firmware transfer is not yet available\n", stderr);
-    return kExitUsage;
-}
-// ==== END TEMPORARY STUB ====================================================================
 
 // The upload's progress as a bar on stderr (0..2000; -1 ends the line).
 void ShowUploadProgress(int position)
@@ -624,7 +658,7 @@ int RunFirmware(const Options& o)
     case FirmwarePath::Blocked:
         return Refuse(text::kLumoFirmwareBlocked);
     case FirmwarePath::Direct:
-        return FirmwareDirect(ctl, unit, filePath, showProgress);
+        return FirmwareDirect(ctl, unit, filePath, showProgress, password);
     case FirmwarePath::Ftp:
     case FirmwarePath::None:
         break;

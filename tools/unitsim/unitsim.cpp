@@ -47,6 +47,7 @@ void Usage(std::FILE* to)
     std::fputs("usage: korvane-unitsim --fleet FILE [--bind-each | --bind ADDR] [--port N] [--max-seconds N]\n"
                "                       [--verbose]\n"
                "       korvane-unitsim --print-demo-fleet\n"
+               "       korvane-unitsim --firmware-id zmq2|talus|rook\n"
                "  --fleet FILE      the units (JSON fleet file)\n"
                "  --bind-each       one socket per unit address, e.g. 127.0.0.2:9090 (default)\n"
                "  --bind ADDR       one socket on ADDR for all units; an address outside 127.0.0.0/8\n"
@@ -56,7 +57,9 @@ void Usage(std::FILE* to)
                "  --max-seconds N   stop by itself after N seconds (default 600)\n"
                "  --verbose         one line per request on stderr\n"
                "  --print-demo-fleet  print the fleet of `korvane --demo` (one unit per model code) as a\n"
-               "                    fleet file to start from\n",
+               "                    fleet file to start from\n"
+               "  --firmware-id G   print, as 64 hex digits, the 32 bytes a firmware file of group G\n"
+               "                    (zmq2, talus or rook) carries at bytes 512..543\n",
                to);
 }
 
@@ -176,6 +179,16 @@ int main(int argc, char** argv)
         } else if (a == "--print-demo-fleet") {
             const QByteArray json = korvane::sim::FleetToJson(korvane::sim::DemoFleet());
             std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+            return 0;
+        } else if (a == "--firmware-id") {
+            const std::vector<std::uint8_t> id = korvane::sim::FirmwareIdentification(next("--firmware-id"));
+            if (id.empty()) {
+                std::fputs("korvane-unitsim: --firmware-id takes zmq2, talus or rook\n", stderr);
+                return 2;
+            }
+            for (std::uint8_t b : id)
+                std::printf("%02x", b);
+            std::printf("\n");
             return 0;
         } else if (a == "--help" || a == "-h") {
             Usage(stdout);
