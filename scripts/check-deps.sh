@@ -16,6 +16,9 @@ cd "$(dirname "$0")/.."
 
 # Programs the test command and the tests start by name.
 test_programs=(cmake ninja ctest c++ clang++ ip unshare)
+# Python modules the tests import, with the system's interpreter (the FTP server of the firmware
+# tests).
+test_python_modules=(pyftpdlib)
 
 listed=$(bash -c 'source <(sed -n "/^packages=(/,/^)/p" scripts/install-deps.sh); printf "%s\n" "${packages[@]}"')
 
@@ -64,6 +67,11 @@ done
 for p in "${test_programs[@]}"; do
   path=$(command -v "$p") || { echo "check-deps: the tests need '$p', which is not installed" >&2; exit 1; }
   files+=("$path")
+done
+for m in "${test_python_modules[@]}"; do
+  path=$(/usr/bin/python3 -c "import $m; print($m.__file__)" 2>/dev/null) ||
+    { echo "check-deps: the tests need the Python module '$m', which is not installed" >&2; exit 1; }
+  files+=("/usr/bin/python3" "$path")
 done
 
 # The package that ships each file, from dpkg's file lists: under the name given, the name it

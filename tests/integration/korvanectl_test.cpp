@@ -401,7 +401,7 @@ TEST_P(CtlIpSetFamily, UnitAcceptsTheRequest_AndTheNextSearchShowsTheChange)
 {
     const FamilyCase& c = GetParam();
     const int index = ParamIndex();
-    const QString at = QStringLiteral("127.0.%1.2").arg(30 + index);
+    const QString at = QStringLiteral("127.0.%1.2").arg(100 + index);
     const QString mac = QStringLiteral("02:4B:56:00:30:%1").arg(index + 1, 2, 10, QLatin1Char('0'));
     UnitSim sim;
     ASSERT_TRUE(sim.start({Unit(c.code, mac, at, c.unit)}));
@@ -456,7 +456,7 @@ class CtlIpSetRefused : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(CtlIpSetRefused, PrintsTheDialogsMessageAndExitsTwo)
 {
     const RefusalCase& c = GetParam();
-    const QString at = QStringLiteral("127.0.%1.2").arg(60 + ParamIndex());
+    const QString at = QStringLiteral("127.0.%1.2").arg(120 + ParamIndex());
     UnitSim sim;
     ASSERT_TRUE(sim.start({Unit(u'%', QStringLiteral("02:4B:56:00:40:01"), at),
                            Unit(u'X', QStringLiteral("02:4B:56:00:40:02"), at),
@@ -506,7 +506,7 @@ TEST_P(CtlIpSetAnswer, PrintsTheUnitsAnswerAsTheProgramWordsIt)
 {
     const AnswerCase& c = GetParam();
     const int index = ParamIndex();
-    const QString at = QStringLiteral("127.0.%1.2").arg(50 + index);
+    const QString at = QStringLiteral("127.0.%1.2").arg(110 + index);
     QJsonObject more = Keys({{"faults", c.faults}});
     if (*c.accessText)
         more[QStringLiteral("accessText")] = QLatin1String(c.accessText);
