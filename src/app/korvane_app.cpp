@@ -1,6 +1,7 @@
 #include "korvane_app.h"
 
 #include "ip_set_command.h"
+#include "launch_command.h"
 
 #include "about_dlg.h"
 #include "command_ids.h"
@@ -84,6 +85,7 @@ bool CKorvaneApp::InitInstance()
 
     m_context.currentFolder = InitialCurrentFolder(QCoreApplication::applicationDirPath());
     m_context.environment = ReadEnvironment();
+    m_context.launcher = DesktopLauncher();
     if (m_options.demo)
         startDemo();
 

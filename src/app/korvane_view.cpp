@@ -140,9 +140,9 @@ void CKorvaneView::installWaitHooks()
 
 void CKorvaneView::OnInitialUpdate()
 {
-    m_recent.clear();
+    launchState.recent.clear();
     for (int i = 1; i <= kRecentCount; ++i)
-        m_recent.append(ProfileStore::readString(kOpenApp, QStringLiteral("OpenApp%1").arg(i)));
+        launchState.recent.append(ProfileStore::readString(kOpenApp, QStringLiteral("OpenApp%1").arg(i)));
     for (int c = 0; c < kListColumnCount; ++c) {
         const auto i = static_cast<std::size_t>(c);
         m_width[i] = ProfileStore::readInt(kSettings, widthKey(c), kDefaultColumnWidth);
@@ -293,12 +293,12 @@ QMenu* CKorvaneView::BuildContextMenu(QWidget* parent)
     if (QMenu* items = BuildPopupMenu(147, 0, *m_router, recent)) {
         const QList<QAction*> actions = items->actions();
         for (int i = 0; i < actions.size() && i < kRecentCount; ++i) {
-            actions[i]->setText(m_recent.value(i));
+            actions[i]->setText(launchState.recent.value(i));
             recent->addAction(actions[i]);
         }
     }
     for (int i = 0; i < kRecentCount; ++i)
-        ProfileStore::writeString(kOpenApp, QStringLiteral("OpenApp%1").arg(i + 1), m_recent.value(i));
+        ProfileStore::writeString(kOpenApp, QStringLiteral("OpenApp%1").arg(i + 1), launchState.recent.value(i));
     // The recent applications follow the communication settings; a ZM-Q2's continuous output
     // and a separator come just before the firmware update.
     menu->insertMenu(ActionAfterCommand(*menu, command::kCommunicationSettings), recent);

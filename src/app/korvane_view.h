@@ -5,6 +5,7 @@
 // so the records), the context menu offers the unit commands, and Ctrl+M / Ctrl+I open the
 // maintenance functions while "kv1374.ini" is in the current directory.
 #include "korvane_doc.h"
+#include "launch.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -68,7 +69,7 @@ public:
     // for a ZM-Q2, the continuous-output item), or nullptr without a selected record. Writes the
     // recent applications back to the profile, as opening the menu does.
     QMenu* BuildContextMenu(QWidget* parent);
-    QStringList RecentApplications() const { return m_recent; }
+    QStringList RecentApplications() const { return launchState.recent; }
 
     // A double click on the list (acts on the selected row wherever the click lands).
     void OnDoubleClick(const QPoint& viewportPos);
@@ -88,6 +89,10 @@ public:
     // Later commands plug in here. startApplication: start the family's tool for the unit
     // (the launch command); it runs for a double click once the tool path is known.
     std::function<void(const UnitRecord&)> startApplication;
+    // The launch state (current target, recent list, the converter's COM choice), kept as long
+    // as the list lives, and where the launch writes the hand-off file and finds the manuals.
+    LaunchState launchState;
+    LaunchPlaces launchPlaces = DefaultLaunchPlaces();
     // How popup menus and dialogs are run; tests replace them so that nothing blocks.
     // (Dialogs run as the command context's runDialog says.)
     std::function<void(QMenu*, const QPoint& globalPos)> execMenu;
@@ -112,7 +117,6 @@ private:
     CommandRouter* m_router = nullptr;
     std::array<bool, kListColumnCount> m_shown{};
     std::array<int, kListColumnCount> m_width{};
-    QStringList m_recent;
     bool m_sortAscending = true;
     bool m_initialised = false;
     bool m_destroyed = false;

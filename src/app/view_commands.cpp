@@ -12,6 +12,7 @@
 #include "firmware_command.h"
 #include "ip_set.h"
 #include "ip_set_command.h"
+#include "launch_command.h"
 #include "message_service.h"
 #include "own_ipset_dlg.h"
 #include "search_ipset_dlg.h"
@@ -108,9 +109,8 @@ void CKorvaneView::RegisterCommands(CommandRouter& router)
     router.setHandler(command::kContinuousOutput, [this, selected] { OnContinuousOutput(m_context, selected()); });
 
     // Launching: the unit's tool, the recent targets, the converter's COM tools, the manual.
-    // Until tools can be started, starting one (command or double click) says so.
     if (!startApplication)
-        startApplication = [](const UnitRecord&) { NotYetAvailable(); };
+        startApplication = [this](const UnitRecord& u) { OnStartApplication(m_context, launchState, launchPlaces, u); };
     router.setHandler(command::kStartApplication, [this, selected] {
         if (const UnitRecord* u = selected(); u && startApplication)
             startApplication(*u);
@@ -118,12 +118,16 @@ void CKorvaneView::RegisterCommands(CommandRouter& router)
     // An empty recent entry has nothing to start.
     for (int i = 0; i < kRecentCount; ++i) {
         const int id = command::kRecentApplicationFirst + i;
-        router.setHandler(id, NotYetAvailable);
+        router.setHandler(id, [this, i] { OnRecentApplication(m_context, launchState, i); });
         router.setUpdateHandler(id, [this, i](CommandState& s) { s.enabled = !RecentApplications().value(i).isEmpty(); });
     }
-    router.setHandler(command::kConverterCom1, NotYetAvailable);
-    router.setHandler(command::kConverterCom2, NotYetAvailable);
-    router.setHandler(command::kUserManual, NotYetAvailable);
+    router.setHandler(command::kConverterCom1, [this, selected] {
+        OnConverterCom(m_context, launchState, launchPlaces, ComChoice::Com1, selected());
+    });
+    router.setHandler(command::kConverterCom2, [this, selected] {
+        OnConverterCom(m_context, launchState, launchPlaces, ComChoice::Com2, selected());
+    });
+    router.setHandler(command::kUserManual, [this] { OnUserManual(m_context, launchPlaces); });
 
     // Environment and PC address.
     router.setHandler(command::kEnvironmentSettings, [this] { OpenEnvironmentDialog(); });

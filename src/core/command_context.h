@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QUrl>
 
 class QDialog;
 
@@ -31,6 +32,15 @@ void ShowResultMessage(std::uint8_t command, int result);
 
 // A send the system refused after the socket opened, as a message box with the system's reason.
 void ShowSendFailure(std::uint32_t address, int error);
+
+// How a launch hands a target over: a program is started detached with no arguments in a
+// working folder (empty: the current one), an address or a document goes to the desktop's
+// opener. Each says whether the start was accepted. Empty: nothing is started and the launch
+// counts as failed (the program fills both; korvanectl and the tests leave them or record).
+struct Launcher {
+    std::function<bool(const QString& program, const QString& workingFolder)> startProgram;
+    std::function<bool(const QUrl& address)> openUrl;
+};
 
 struct CommandContext {
     SocketFactory sockets = MakeUdpSocket;
@@ -77,6 +87,9 @@ struct CommandContext {
 
     // The local time a settings write stamps into its time block.
     std::function<QDateTime()> localTime = [] { return QDateTime::currentDateTime(); };
+
+    // How tools, browsers and manuals are started (see Launcher).
+    Launcher launcher;
 
     // Where unit commands are sent: set by the last search (255.255.255.255 until then).
     std::uint32_t targetAddress = 0xFFFFFFFFu;

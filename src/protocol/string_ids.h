@@ -38,6 +38,12 @@ inline constexpr int kSettingError = 61280;
 inline constexpr int kRecentMenu = 61269;       // the context menu's popup of the recent tools
 inline constexpr int kToolPathEmpty = 61237;    // a double click before the family's tool path is set
 
+// ---- launching ---------------------------------------------------------------------------------
+// A tool, page or manual that could not be handed over: 10125 for a path on a drive (and the
+// manual), 10107 for any other target. Nothing to start is kToolPathEmpty (61237).
+inline constexpr int kFileNotOpened = 10125;
+inline constexpr int kBrowserNotOpened = 10107;
+
 // ---- search ------------------------------------------------------------------------------------
 inline constexpr int kSearching = 10100;        // beside the status bar's progress
 // How a search with lost answers is said: "%d answers were lost ..." in the status bar, and the

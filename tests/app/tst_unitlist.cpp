@@ -465,24 +465,17 @@ private Q_SLOTS:
 
     void unbuiltCommands_sayTheyAreNotAvailable_data()
     {
-        // 0: a double click on a row whose tool path is set.
         QTest::addColumn<int>("command");
-        for (const int id : {32796, 32797, 32798, 32780, 32809, 32817, 32818, 32819, 0})
-            QTest::newRow(id ? qPrintable(QString::number(id)) : "double click") << id;
+        for (const int id : {32796, 32797, 32798})
+            QTest::newRow(qPrintable(QString::number(id))) << id;
     }
     void unbuiltCommands_sayTheyAreNotAvailable()
     {
         QFETCH(int, command);
-        ProfileStore::writeString(QStringLiteral("OpenApp"), QStringLiteral("OpenApp1"), QStringLiteral("http://192.168.0.10"));
-        m_context->environment.toolPath(Family::Corvo) = QStringLiteral("/opt/scriva/scriva");
         ListFixture f(*m_context);
         f.doc.AddUnit(MakeUnit('%', "Press", Ipv4(10, 0, 0, 1), 1));
         f.view->SetSelectionMark(0);
-        if (command) {
-            QVERIFY(f.router.execute(command));
-        } else {
-            doubleClick(f, f.rowCentre(0));
-        }
+        QVERIFY(f.router.execute(command));
         QCOMPARE(m_messages->ids(), QList<int>{20301});
         QCOMPARE(m_messages->shown.first().kind, MessageKind::Information);
         QCOMPARE(m_messages->shown.first().text, QStringLiteral("この機能はこのバージョンではまだ使用できません。"));
