@@ -212,6 +212,10 @@ private Q_SLOTS:
         QCOMPARE(m_messages->ids(), message ? QList<int>{message} : QList<int>{});
         if (message)
             QCOMPARE(m_messages->shown.first().kind, MessageKind::Error);
+        if (message == 10125)
+            QCOMPARE(m_messages->shown.first().text, QStringLiteral("指定されたファイルを開くことができませんでした。"));
+        if (message == 10107)
+            QCOMPARE(m_messages->shown.first().text, QStringLiteral("指定されたURLでブラウザを開くことができませんでした。"));
         QStringList expected;
         for (const QString& e : recentAfter)
             expected << tool(e);
