@@ -6,11 +6,9 @@
 // the user manual. Decisions only; the front end says the message the launch returns.
 #include "command_context.h"
 #include "environment_settings.h"
+#include "handoff_file.h"
 #include "unit_record.h"
 
-#include <QByteArray>
-#include <QList>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -31,12 +29,6 @@ struct LaunchState {
     ComChoice com = ComChoice::None;
 };
 
-// Where the launch finds its files.
-struct LaunchPlaces {
-    QString programFolder;       // the hand-off file goes here,
-    QString configFolder;        // or here when the program's folder is not writable
-    QStringList manualFolders;   // where KVUMJ.pdf / KVUME.pdf are looked for, in order
-};
 // The running program's folder, the user's config folder for Korvane, and for the manuals the
 // program's folder then ../share/korvane (where the language libraries are installed too).
 LaunchPlaces DefaultLaunchPlaces();
@@ -81,22 +73,5 @@ void RunRecentLaunch(const CommandContext& context, LaunchState& state, int inde
 // first folder of `places` holding it. Returns 0, or 10125 when it is missing or not opened.
 QString ManualFileName(int language);
 int OpenUserManual(const CommandContext& context, const LaunchPlaces& places, int language);
-
-// ---- the hand-off file ---------------------------------------------------------------------
-
-inline constexpr const char* kHandOffFileName = "Korvane.ini";
-inline constexpr const char* kHandOffSection = "Application";
-
-// "Model" (the model code in decimal), "IP" (dotted, first octet first), "Mode" (the operating
-// state in decimal), in this order.
-QList<QPair<QByteArray, QByteArray>> HandOffValues(const UnitRecord& unit);
-// The INI text with the keys set in the section as a private-profile write does it: section and
-// key names match without regard to case, an existing line is replaced in place, a new key
-// goes after the section's last entry, a new section at the end; every other byte is kept.
-QByteArray SetIniValues(const QByteArray& text, const QByteArray& section,
-                        const QList<QPair<QByteArray, QByteArray>>& values);
-// Writes the unit's values into "Korvane.ini" in the program's folder, or in the config folder
-// when the program's folder cannot be written. Returns the file written, or "" when neither was.
-QString WriteHandOffFile(const UnitRecord& unit, const LaunchPlaces& places);
 
 } // namespace korvane
