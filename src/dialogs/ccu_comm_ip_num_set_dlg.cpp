@@ -45,7 +45,7 @@ void CTalusCCUIpNumSetDlg::onInitDialog()
     control<QLabel>(kEntryLabel)->setText(FormatString(text::kUnitEntryLabel, {static_cast<long long>(m_row + 1)}));
     control<CIpAddressCtrl>(kAddressCtrl)->setAddress(m_record.unitIpTable[row]);
     ShowNumberField(*this, kPortEdit, m_record.unitPortTable[row]);
-    control<QCheckBox>(kEeCheck)->setChecked(ccu::RowBit(m_record.unitEeBits, row));
+    control<QCheckBox>(kEeCheck)->setChecked(UnitRowBit(m_record.unitEeBits, row, ccu::kTableRows));
 }
 
 void CTalusCCUIpNumSetDlg::onOK()
@@ -66,7 +66,7 @@ void CTalusCCUIpNumSetDlg::onOK()
     const auto row = static_cast<std::size_t>(m_row);
     m_record.unitIpTable[row] = address;
     m_record.unitPortTable[row] = *port;
-    ccu::SetRowBit(m_record.unitEeBits, row, control<QCheckBox>(kEeCheck)->isChecked());
+    SetUnitRowBit(m_record.unitEeBits, row, ccu::kTableRows, control<QCheckBox>(kEeCheck)->isChecked());
     accept();
 }
 

@@ -108,8 +108,8 @@ void CTalusCCUCommOptionDlg::fillRows()
         item->setText(NumberColumn, QString::number(row + 1));
         item->setText(AddressColumn, DottedAddress(m_record.unitIpTable[row]));
         item->setText(PortColumn, QString::number(m_record.unitPortTable[row]));
-        item->setText(EeColumn, ccu::RowBit(m_record.unitEeBits, row) ? used : unused);
-        item->setCheckState(NumberColumn, ccu::RowBit(m_checkBits, row) ? Qt::Checked : Qt::Unchecked);
+        item->setText(EeColumn, UnitRowBit(m_record.unitEeBits, row, ccu::kTableRows) ? used : unused);
+        item->setCheckState(NumberColumn, UnitRowBit(m_checkBits, row, ccu::kTableRows) ? Qt::Checked : Qt::Unchecked);
     }
 }
 
@@ -127,7 +127,7 @@ std::array<std::uint8_t, kUnitBitsSize> CTalusCCUCommOptionDlg::checkBitsFromRow
     std::fill_n(bits.begin(), ccu::kTableBitBytes, std::uint8_t(0));
     auto* list = table();
     for (int row = 0; row < list->topLevelItemCount() && row < int(ccu::kTableRows); ++row)
-        ccu::SetRowBit(bits, std::size_t(row), list->topLevelItem(row)->checkState(NumberColumn) == Qt::Checked);
+        SetUnitRowBit(bits, std::size_t(row), ccu::kTableRows, list->topLevelItem(row)->checkState(NumberColumn) == Qt::Checked);
     return bits;
 }
 
@@ -139,7 +139,7 @@ void CTalusCCUCommOptionDlg::onRowDoubleClicked()
     if (selected.isEmpty())
         return;
     for (std::size_t row = 0; row < ccu::kTableRows; ++row)
-        if (ccu::RowBit(m_checkBits, row) != m_checksAtPress[row])
+        if (UnitRowBit(m_checkBits, row, ccu::kTableRows) != m_checksAtPress[row])
             return;  // the double-click toggled a check box
     const int row = list->indexOfTopLevelItem(selected.front());
     CTalusCCUIpNumSetDlg entry(m_record, row, this);

@@ -174,8 +174,8 @@ void CCorvoCommOptionDLG::fillRows(bool withChecks, bool withEe)
         item->setText(0, QString::number(row + 1));
         item->setText(1, Dotted(m_table[row]));
         if (withEe)
-            item->setText(2, cassette::UnitRowBit(m_option.unitEeBits, row) ? used : unused);
-        const bool checked = withChecks && cassette::UnitRowBit(m_checkBits, row);
+            item->setText(2, UnitRowBit(m_option.unitEeBits, row, cassette::kTableRows) ? used : unused);
+        const bool checked = withChecks && UnitRowBit(m_checkBits, row, cassette::kTableRows);
         item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
     }
 }
@@ -217,7 +217,7 @@ std::array<std::uint8_t, kUnitBitsSize> CCorvoCommOptionDLG::checkBitsFromRows()
     std::array<std::uint8_t, kUnitBitsSize> bits{};
     auto* list = table();
     for (int row = 0; row < list->topLevelItemCount() && row < int(kUnitIpTableSize); ++row)
-        cassette::SetUnitRowBit(bits, std::size_t(row), list->topLevelItem(row)->checkState(0) == Qt::Checked);
+        SetUnitRowBit(bits, std::size_t(row), cassette::kTableRows, list->topLevelItem(row)->checkState(0) == Qt::Checked);
     return bits;
 }
 
@@ -229,7 +229,7 @@ void CCorvoCommOptionDLG::onRowDoubleClicked()
     if (selected.isEmpty())
         return;
     for (std::size_t row = 0; row < kUnitIpTableSize; ++row)
-        if (cassette::UnitRowBit(m_checkBits, row) != m_checksAtPress[row])
+        if (UnitRowBit(m_checkBits, row, cassette::kTableRows) != m_checksAtPress[row])
             return;  // the double-click toggled a check box
     const int row = list->indexOfTopLevelItem(selected.front());
     CommRecord option = m_option;

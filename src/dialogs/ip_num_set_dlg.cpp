@@ -44,7 +44,7 @@ void CIpNumSetDlg::onInitDialog()
     auto* ee = control<QCheckBox>(kEeCheck);
     const bool eeAvailable = cassette::CanUseEe(m_record.firmwareVersion, m_record.modelCode);
     ee->setEnabled(eeAvailable);
-    ee->setChecked(eeAvailable && cassette::UnitRowBit(m_option.unitEeBits, row));
+    ee->setChecked(eeAvailable && UnitRowBit(m_option.unitEeBits, row, cassette::kTableRows));
 }
 
 void CIpNumSetDlg::onOK()
@@ -56,7 +56,7 @@ void CIpNumSetDlg::onOK()
     }
     const auto row = static_cast<std::size_t>(m_row);
     m_option.unitIpTable[row] = address;
-    cassette::SetUnitRowBit(m_option.unitEeBits, row, control<QCheckBox>(kEeCheck)->isChecked());
+    SetUnitRowBit(m_option.unitEeBits, row, cassette::kTableRows, control<QCheckBox>(kEeCheck)->isChecked());
     accept();
 }
 

@@ -113,19 +113,6 @@ DtRange CheckArea(std::uint32_t infoAreaStart, std::uint32_t checkAreaWords) noe
     return {start + 10, start + static_cast<long long>(checkAreaWords) + 9};
 }
 
-bool UnitRowBit(const std::array<std::uint8_t, kUnitBitsSize>& bits, std::size_t row) noexcept
-{
-    return row / 8 < bits.size() && (bits[row / 8] >> (row % 8) & 1) != 0;
-}
-
-void SetUnitRowBit(std::array<std::uint8_t, kUnitBitsSize>& bits, std::size_t row, bool on) noexcept
-{
-    if (row / 8 >= bits.size())
-        return;
-    const auto mask = static_cast<std::uint8_t>(1u << (row % 8));
-    bits[row / 8] = static_cast<std::uint8_t>(on ? bits[row / 8] | mask : bits[row / 8] & ~mask);
-}
-
 bool CanUseEe(const std::array<std::uint8_t, 2>& firmwareVersion, std::uint8_t modelCode) noexcept
 {
     return (firmwareVersion[0] >= 1 && firmwareVersion[1] >= 0x11) || FamilyOf(modelCode) == Family::Bream;

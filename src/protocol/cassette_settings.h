@@ -89,9 +89,8 @@ DtRange CheckArea(std::uint32_t infoAreaStart, std::uint32_t checkAreaWords) noe
 inline constexpr std::uint32_t kInfoAreaLow = 3000;
 inline constexpr std::uint32_t kInfoAreaHigh = 12000;
 
-// Row r of the unit-number table (unit number r + 1): bit r mod 8 of byte r div 8.
-bool UnitRowBit(const std::array<std::uint8_t, kUnitBitsSize>& bits, std::size_t row) noexcept;
-void SetUnitRowBit(std::array<std::uint8_t, kUnitBitsSize>& bits, std::size_t row, bool on) noexcept;
+// The unit-number table's rows (unit numbers 1-99).
+inline constexpr std::size_t kTableRows = kUnitIpTableSize;
 
 // A destination may use 'EE' from firmware major 1 and minor 0x11, and on every Bream ET5.
 bool CanUseEe(const std::array<std::uint8_t, 2>& firmwareVersion, std::uint8_t modelCode) noexcept;

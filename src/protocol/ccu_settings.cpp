@@ -115,19 +115,6 @@ bool UnitTableAvailable(std::uint8_t modeByte, std::uint8_t connectionByte) noex
     return (udp && general) || (!general && client);
 }
 
-bool RowBit(const std::array<std::uint8_t, kUnitBitsSize>& bits, std::size_t row) noexcept
-{
-    return row < kTableRows && (bits[row / 8] >> (row % 8) & 1) != 0;
-}
-
-void SetRowBit(std::array<std::uint8_t, kUnitBitsSize>& bits, std::size_t row, bool on) noexcept
-{
-    if (row >= kTableRows)
-        return;
-    const auto mask = static_cast<std::uint8_t>(1u << (row % 8));
-    bits[row / 8] = static_cast<std::uint8_t>(on ? bits[row / 8] | mask : bits[row / 8] & ~mask);
-}
-
 std::vector<int> CheckOptions(const OptionNumbers& n)
 {
     std::vector<int> refused;

@@ -103,10 +103,6 @@ std::uint8_t EndCodeOfIndex(int index, std::uint8_t keep) noexcept;
 // connection (TCP or UDP).
 bool UnitTableAvailable(std::uint8_t modeByte, std::uint8_t connectionByte) noexcept;
 
-// Row r of the table (unit number r + 1): bit r mod 8 of byte r div 8.
-bool RowBit(const std::array<std::uint8_t, kUnitBitsSize>& bits, std::size_t row) noexcept;
-void SetRowBit(std::array<std::uint8_t, kUnitBitsSize>& bits, std::size_t row, bool on) noexcept;
-
 struct OptionNumbers {
     std::uint32_t noEndTime = 0;              // 1043
     std::uint32_t toolServerPort = 0;         // 1150

@@ -198,4 +198,20 @@ inline constexpr std::optional<std::uint8_t> BaudCodeOf(std::uint32_t bitsPerSec
     return std::nullopt;
 }
 
+// The unit-number tables' bit sets (unitCheckBits, unitEeBits): row r (unit number r + 1) is bit
+// r mod 8 of byte r div 8. A row at or past the family's table length (99 rows for a cassette,
+// 20 for a CC-Link unit) reads as off and is never set, so the spare bits go back as they came.
+using UnitRowBits = std::array<std::uint8_t, kUnitBitsSize>;
+inline constexpr bool UnitRowBit(const UnitRowBits& bits, std::size_t row, std::size_t rowCount) noexcept
+{
+    return row < rowCount && row / 8 < bits.size() && (bits[row / 8] >> (row % 8) & 1) != 0;
+}
+inline constexpr void SetUnitRowBit(UnitRowBits& bits, std::size_t row, std::size_t rowCount, bool on) noexcept
+{
+    if (row >= rowCount || row / 8 >= bits.size())
+        return;
+    const auto mask = static_cast<std::uint8_t>(1u << (row % 8));
+    bits[row / 8] = static_cast<std::uint8_t>(on ? bits[row / 8] | mask : bits[row / 8] & ~mask);
+}
+
 } // namespace korvane

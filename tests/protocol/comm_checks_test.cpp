@@ -1,5 +1,7 @@
 // The whole-record checks: each family runs its dialog's sequence on the record (the cassette
 // the form of its transport, then the option block it carries).
+#include "cassette_settings.h"
+#include "ccu_settings.h"
 #include "comm_checks.h"
 #include "string_ids.h"
 
@@ -96,4 +98,30 @@ TEST(CommRecordCheck, GatewayNumbersWithTheirRange)
 }
 
 } // namespace
+} // namespace korvane
+
+// The unit-number tables' bit sets: unit number r + 1 is bit r mod 8 of byte r div 8, and a row
+// past the family's table (99 cassette rows, 20 CC-Link rows) is neither read nor set, so the
+// spare bits of a reply go back as they came.
+namespace korvane {
+
+TEST(UnitRowBits, RowsInsideTheFamilysTableOnly)
+{
+    UnitRowBits bits{};
+    SetUnitRowBit(bits, 0, ccu::kTableRows, true);
+    SetUnitRowBit(bits, 19, ccu::kTableRows, true);
+    SetUnitRowBit(bits, 20, ccu::kTableRows, true);      // past the CC-Link table
+    SetUnitRowBit(bits, 98, cassette::kTableRows, true);
+    SetUnitRowBit(bits, 99, cassette::kTableRows, true); // past the cassette table
+    const UnitRowBits expected{0x01, 0x00, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x04};
+    EXPECT_EQ(bits, expected);
+
+    bits[2] = 0x18;  // rows 19 and 20
+    EXPECT_TRUE(UnitRowBit(bits, 19, ccu::kTableRows));
+    EXPECT_FALSE(UnitRowBit(bits, 20, ccu::kTableRows));
+    EXPECT_TRUE(UnitRowBit(bits, 20, cassette::kTableRows));
+    SetUnitRowBit(bits, 19, ccu::kTableRows, false);
+    EXPECT_EQ(bits[2], 0x10);
+}
+
 } // namespace korvane
