@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev llvm
   xvfb xauth fonts-noto-cjk imagemagick poppler-utils iproute2
   python3-pyftpdlib
+  dpkg-dev file appstream desktop-file-utils
 )
 
 missing=()

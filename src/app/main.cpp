@@ -60,7 +60,8 @@ int main(int argc, char** argv)
 
     QApplication qapp(argc, argv);
     SetApplicationNames();
-    QApplication::setDesktopFileName(QStringLiteral("korvane"));
+    // The desktop entry's name (packaging/), by which a desktop matches the window to its entry.
+    QApplication::setDesktopFileName(QStringLiteral(KORVANE_APP_ID));
 
     QCommandLineParser parser;
     const Options cli(parser);
