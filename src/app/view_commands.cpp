@@ -16,6 +16,7 @@
 #include "message_service.h"
 #include "own_ipset_dlg.h"
 #include "search_ipset_dlg.h"
+#include "settings_file_command.h"
 #include "string_ids.h"
 
 namespace korvane {
@@ -93,8 +94,9 @@ void CKorvaneView::RegisterCommands(CommandRouter& router)
     // Communication settings, settings data files, printing.
     router.setHandler(command::kCommunicationSettings,
                       [this, selected] { OnCommunicationSettings(m_context, selected(), this); });
+    router.setHandler(command::kSaveSettingsData, [this, selected] { OnSaveSettingsData(m_context, selected(), this); });
+    router.setHandler(command::kWriteSettingsData, [this, selected] { OnWriteSettingsData(m_context, selected(), this); });
     for (const int id : {command::kSaveSettingsData, command::kWriteSettingsData}) {
-        router.setHandler(id, NotYetAvailable);
         router.setUpdateHandler(id, [selected](CommandState& s) {
             const UnitRecord* u = selected();
             s.enabled = u && IsSettingsFileEnabled(u->modelCode);

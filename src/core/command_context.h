@@ -58,6 +58,10 @@ struct CommandContext {
     // "Versionup firmware(*.bin)"): empty shows the system's file-open dialog; a test answers
     // with a path. Returns the full path, or an empty text when the user cancelled.
     std::function<QString(const QString& title, const QString& folder, const QString& filter)> chooseOpenFile;
+    // How a command asks for a file to save to (title, initial folder, filter): empty shows the
+    // system's file-save dialog, which asks before an existing file is replaced; a test answers
+    // with a path. Returns the full path, or an empty text when the user cancelled.
+    std::function<QString(const QString& title, const QString& folder, const QString& filter)> chooseSaveFile;
     // A text for the status bar's first pane until the next search. Empty: nowhere.
     std::function<void(const QString& text)> statusText;
 

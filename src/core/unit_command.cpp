@@ -3,6 +3,8 @@
 #include "resource_packs.h"
 #include "unit_protocol.h"
 
+#include <algorithm>
+
 namespace korvane {
 namespace {
 
@@ -59,10 +61,11 @@ int WaitReply(CommandContext& context, UnitLink& link, std::uint8_t command,
 }
 
 int WaitReplyTimed(CommandContext& context, UnitLink& link, std::uint8_t command, TimedReplyMessage message,
-                   std::uint32_t timeoutMs)
+                   std::uint32_t timeoutMs, const AcceptedSenders& senders)
 {
     WaitHooks hooks;
     hooks.onIdle = context.idle;
+    hooks.senders = senders;
     int result = 0;
     {
         BusyScope busy(context);
@@ -74,6 +77,21 @@ int WaitReplyTimed(CommandContext& context, UnitLink& link, std::uint8_t command
     if (show && context.showResult)
         context.showResult(cmd::kSettingsWrite, result);
     return result;
+}
+
+void PauseCommand(CommandContext& context, std::uint32_t ms)
+{
+    BusyScope busy(context);
+    Clock& clock = *context.clock;
+    const std::uint32_t start = clock.tickCount();
+    for (;;) {
+        const std::uint32_t elapsed = clock.tickCount() - start;
+        if (elapsed >= ms)
+            return;
+        if (context.idle)
+            context.idle();
+        clock.sleepFor(std::min<std::uint32_t>(ms - elapsed, static_cast<std::uint32_t>(kPollMs)));
+    }
 }
 
 bool SendRequest(CommandContext& context, UnitLink& link, std::uint32_t address, std::span<const std::uint8_t> request)

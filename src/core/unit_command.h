@@ -29,9 +29,13 @@ enum class TimedReplyMessage {
     Always,
 };
 
-// The single-answer wait with its own time-out.
+// The single-answer wait with its own time-out; only `senders` may answer.
 int WaitReplyTimed(CommandContext& context, UnitLink& link, std::uint8_t command, TimedReplyMessage message,
-                   std::uint32_t timeoutMs);
+                   std::uint32_t timeoutMs, const AcceptedSenders& senders = AcceptedSenders::Any());
+
+// Lets `ms` pass on the context's clock with the wait cursor on; the window keeps painting
+// (context.idle) between the sleeps, and takes no input.
+void PauseCommand(CommandContext& context, std::uint32_t ms);
 
 // Sends one request to `address` port 9090. A send the system refused after the socket opened is
 // said through context.sendFailed (a failed open was already reported by the link).

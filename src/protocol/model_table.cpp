@@ -134,7 +134,8 @@ constexpr std::string_view kTalusCcuTag = "TALUS_CCU";
 // code, list text, environment row, marker file,
 //   list columns, IP dialog, IP command, DHCP limit, MAC,
 //   firmware, comm record, comm read, settings-file tag, report, report type,
-//   launch, tool path, double click needs the path, continuous output[, comm write]
+//   launch, tool path, double click needs the path, continuous output[, comm write,
+//   customer web page, direct firmware, settings-file rule]
 constexpr ModelRow kModels[] = {
     {0x24, 11000, F::Skein, false,                                  // Skein
      &kLoggerCols, &kSkeinIp, Ip::Enabled, D::None, true,
@@ -143,7 +144,8 @@ constexpr ModelRow kModels[] = {
     {0x25, 11001, F::Corvo, false,                                  // Corvo ET5
      &kCassetteCols, &kCorvoIp, Ip::Enabled, D::NotOnFirmware10, true,
      Fw::Ftp, CL::Cassette, CR::ShortOnFirmware10Else52, kCassetteTag, R::Cassette, "Type:Corvo Ethernet Cassete",
-     Go::ToolPath, F::Corvo, true, false, CommWrite::Command53WhenExtended},
+     Go::ToolPath, F::Corvo, true, false, CommWrite::Command53WhenExtended, false, nullptr,
+     SettingsFileRule::CassetteByFirmware},
     {0x26, 11002, F::VexaQ, false,                                  // VXQ8
      &kPanelCols, &kVexaQIp, Ip::Enabled, D::None, true,
      Fw::Ftp, CL::None, CR::None, kNoTag, R::None, {},
@@ -175,7 +177,7 @@ constexpr ModelRow kModels[] = {
     {0x2D, 11009, F::Bream, false,                                  // Bream ET5
      &kCassetteCols, &kCorvoIp, Ip::Enabled, D::None, true,
      Fw::Ftp, CL::Cassette, CR::Addressed52, kCassetteTag, R::Cassette, "Type:Bream Ethernet Cassete",
-     Go::ToolPath, F::Bream, true, false, CommWrite::Command53},
+     Go::ToolPath, F::Bream, true, false, CommWrite::Command53, false, nullptr, SettingsFileRule::AsStored},
     {0x2E, 11012, F::Ferro1, false,                                 // Ferro1 control unit
      &kLoggerCols, &kQuillIp, Ip::Enabled, D::None, true,
      Fw::None, CL::None, CR::None, kNoTag, R::None, {},
@@ -217,7 +219,8 @@ constexpr ModelRow kModels[] = {
     {0x40, 11004, F::Converter, false,                              // signal converter
      &kConverterCols, &kConverterIp, Ip::Enabled, D::None, true,
      Fw::Ftp, CL::Converter, CR::Short, kConverterTag, R::Converter, "Type:Signal Converter",
-     Go::ConverterCom, F::Converter, false, false},
+     Go::ConverterCom, F::Converter, false, false, CommWrite::Command51, false, nullptr,
+     SettingsFileRule::AsStoredConverter},
     {0x51, 16008, F::Talus, false,                                  // Talus CPU
      &kPlainCols, &kTalusCpuIp, Ip::FromFirmware432, D::None, true,
      Fw::None, CL::CcLinkUnit, CR::ShortCommonBlock, kNoTag, R::None, {},
@@ -229,7 +232,8 @@ constexpr ModelRow kModels[] = {
     {0x53, 16010, F::Talus, false,                                  // Talus CCR/CCU
      &kTalusCcuCols, &kTalusCcuIp, Ip::Enabled, D::None, true,
      Fw::Direct, CL::CcLinkUnit, CR::Addressed50, kTalusCcuTag, R::CcLinkUnit, "Type:Talus CCR/CCU",
-     Go::ToolPath, F::Talus, true, false, CommWrite::Command51, false, &kTalusDirect},
+     Go::ToolPath, F::Talus, true, false, CommWrite::Command51, false, &kTalusDirect,
+     SettingsFileRule::RebuiltThenIpSet},
     {0x54, 16007, F::ZM, false,                                     // ZM-Q2
      &kZmCols, &kZmIp, Ip::Enabled, D::NotFromFixed, true,
      Fw::Direct, CL::Sensor, CR::Addressed50, kNoTag, R::None, {},
@@ -299,6 +303,15 @@ constexpr bool rowsInCodeOrder()
     return true;
 }
 static_assert(rowsInCodeOrder(), "one row per code, in code order");
+
+constexpr bool settingsFilesHaveTheirRule()
+{
+    for (const ModelRow& row : kModels)
+        if (row.settingsFileTag.empty() != (row.settingsFile == SettingsFileRule::None))
+            return false;
+    return true;
+}
+static_assert(settingsFilesHaveTheirRule(), "a settings-file tag and its write-back rule go together");
 
 constexpr const char* kFilterKeys[kFamilyCount] = {
     "Filter CORVO",  "Filter Bream",  "Filter Talus",  "Filter PELA",

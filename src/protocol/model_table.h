@@ -216,6 +216,17 @@ enum class CommWrite : std::uint8_t {
 
 enum class ReportKind : std::uint8_t { None, Cassette, Converter, CcLinkUnit };
 
+// How a settings data file goes back to a unit (command 32797) and what the user is asked first.
+enum class SettingsFileRule : std::uint8_t {
+    None,
+    CassetteByFirmware,  // Corvo ET5: rewritten for the unit's firmware (1.0 or later), the unit's
+                         // MAC put in; versions shown as "1.0" or four hex digits (61258-61260)
+    AsStored,            // Bream ET5: sent unchanged, answered for its own command; asks only 61205
+    AsStoredConverter,   // signal converter: sent unchanged, answered as 0x51; versions whole (61204)
+    RebuiltThenIpSet,    // Talus CCR/CCU: sent under the unit's present identity, the stored identity
+                         // follows by 0x41 after a pause; versions whole (61302)
+};
+
 // What the launch command (32780, double click) starts for a unit.
 enum class LaunchKind : std::uint8_t {
     HandOff,        // no target: the hand-off file "Korvane.ini" is written
@@ -250,6 +261,7 @@ struct ModelRow {
     CommWrite commWrite = CommWrite::Command51;  // meaningful when comm is not None
     bool customerWebPage = false;    // the web-server dialog offers the customer page (Amper-X)
     const DirectFirmwareInfo* directFirmware = nullptr;  // set where firmware is Direct
+    SettingsFileRule settingsFile = SettingsFileRule::None;  // set where settingsFileTag is
 };
 
 // The row of the model table, or nullptr for a code it does not name.

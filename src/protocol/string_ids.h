@@ -106,6 +106,20 @@ inline constexpr int kFtpNotInitialised = 10114;    // an upload without an FTP 
 inline constexpr int kFtpTransferFailed = 10115;    // "ファイルの転送に失敗しました。"
 inline constexpr int kLumoFirmwareBlocked = 10128;  // the Lumo series is refused
 
+// -- settings data files (32796 save, 32797 write back) --
+inline constexpr int kSettingsFileFilter = 15001;          // "通信設定ファイル (*.cfg)|*.cfg|"
+inline constexpr int kSettingsFileUpload = 61205;          // "※アップロードを行いますか？"
+inline constexpr int kSettingsFileConverterVersions = 61204;  // file and unit version, whole bytes
+inline constexpr int kSettingsFileCorvoFile10 = 61258;     // file 1.0, unit "x.xxx"
+inline constexpr int kSettingsFileCorvoUnit10 = 61259;     // file "x.xxx", unit 1.0
+inline constexpr int kSettingsFileCorvoVersions = 61260;   // both "x.xxx"
+inline constexpr int kSettingsFileTalusVersions = 61302;   // "%x.%02x" twice
+inline constexpr int kSettingsFileCutShort = 20370;        // the file ends before its request does
+inline constexpr int kSettingsFileMalformed = 20371;       // not a request of the family's layout
+inline constexpr int kSettingsFileTooLong = 20372;         // save: a request over 512 bytes
+inline constexpr int kSettingsFileStoredTextTooLong = 20373;  // Talus: stored name/second text over 100 bytes
+inline constexpr int kSettingsFileNotWritten = 20374;      // save: "%1" the system's reason
+
 // ---- the program and its resources ---------------------------------------------------------------
 inline constexpr int kVersion = 61257;          // "Ver %d.%d%d.%d%d%d" of the about box
 inline constexpr int kDemoMark = 20302;         // "demo", in the title

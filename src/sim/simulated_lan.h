@@ -39,6 +39,7 @@ struct SentDatagram {
     std::uint32_t address = 0;  // host order
     std::uint16_t port = 0;
     std::vector<std::uint8_t> datagram;
+    std::uint32_t tick = 0;     // the LAN clock's tick count when it was sent
 };
 
 class SimulatedLan {

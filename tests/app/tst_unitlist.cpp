@@ -459,14 +459,17 @@ private Q_SLOTS:
         for (int id : {32796, 32797, 32798})
             QCOMPARE(f.router.state(id).enabled, settingsFile);
         QVERIFY(f.router.state(32823).enabled);
-        // A command that its rule disables does not run, whichever way it is triggered.
-        QCOMPARE(f.router.execute(32796), settingsFile);
+        // A command that its rule disables does not run, whichever way it is triggered. (The
+        // write-back asks for its file before anything is sent; the answer here is a cancel.)
+        m_context->chooseOpenFile = [](const QString&, const QString&, const QString&) { return QString(); };
+        QCOMPARE(f.router.execute(32797), settingsFile);
+        m_context->chooseOpenFile = {};
     }
 
     void unbuiltCommands_sayTheyAreNotAvailable_data()
     {
         QTest::addColumn<int>("command");
-        for (const int id : {32796, 32797, 32798})
+        for (const int id : {32798})
             QTest::newRow(qPrintable(QString::number(id))) << id;
     }
     void unbuiltCommands_sayTheyAreNotAvailable()

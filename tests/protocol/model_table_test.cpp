@@ -262,6 +262,11 @@ TEST(ModelRows, CommandsFollowTheirDescriptions)
     EXPECT_EQ(ModelRowFor('-').settingsFileTag, "CRV_ETC");
     EXPECT_EQ(ModelRowFor(0x40).settingsFileTag, "QZ_RCV");
     EXPECT_EQ(ModelRowFor('S').settingsFileTag, "TALUS_CCU");
+    EXPECT_EQ(ModelRowFor('%').settingsFile, SettingsFileRule::CassetteByFirmware);
+    EXPECT_EQ(ModelRowFor('-').settingsFile, SettingsFileRule::AsStored);
+    EXPECT_EQ(ModelRowFor(0x40).settingsFile, SettingsFileRule::AsStoredConverter);
+    EXPECT_EQ(ModelRowFor('S').settingsFile, SettingsFileRule::RebuiltThenIpSet);
+    EXPECT_EQ(OtherModelRow().settingsFile, SettingsFileRule::None);
     EXPECT_EQ(ModelRowFor('T').comm, CommLayout::Sensor);
     EXPECT_EQ(ModelRowFor('^').comm, CommLayout::Gateway);
     EXPECT_EQ(ModelRowFor('U').comm, CommLayout::PowerMeter);

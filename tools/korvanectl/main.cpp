@@ -1,5 +1,6 @@
 // korvanectl: the unit commands of Korvane for scripts and batch commissioning.
 #include "output.h"
+#include "cfg_command.h"
 
 #include "address_commands.h"
 #include "column_text.h"
@@ -120,6 +121,7 @@ constexpr const char* kHelp =
     "      to stderr when it is a terminal. Exit 2: the file cannot be read or the unit is\n"
     "      refused; 1: the FTP login or upload failed (nothing was sent to the unit); 4: the unit\n"
     "      answered the install request with an error, or did not answer.\n"
+    KORVANECTL_CFG_HELP
     "\n"
     "Global options:\n"
     "  --lang jp|en        language of the texts (default: the profile's \"Enviroment\"/\"Language\")\n"
@@ -839,6 +841,30 @@ int RunComm(const Options& o)
     return Usage("comm takes get or set");
 }
 
+// ---- cfg save / cfg write (cfg_command.cpp) -----------------------------------------------------
+
+int RunCfg(const Options& o)
+{
+    const bool save = o.subcommand == "save";
+    if (!save && o.subcommand != "write")
+        return Usage("cfg takes save or write");
+    if (!(save ? CheckKnown(o, {"mac", "file"}, {}) : CheckKnown(o, {"mac", "file"}, {"yes"})))
+        return kExitUsage;
+    if (!o.values.count("mac") || !o.values.count("file"))
+        return Usage("cfg save and cfg write need --mac and --file");
+    const QString path = QString::fromStdString(o.values.at("file"));
+    std::optional<std::vector<std::uint8_t>> file;
+    if (!save && !(file = korvanectl::ReadCfgFile(path)))
+        return kExitUsage;
+    CtlContext ctl(o.target);
+    UnitRecord unit;
+    if (const int rc = FindUnit(o, ctl, unit); rc != kExitOk)
+        return rc;
+    if (save)
+        return korvanectl::RunCfgSave(ctl.context, ctl.reporter.failed, unit, path);
+    return korvanectl::RunCfgWrite(ctl.context, ctl.reporter.failed, unit, path, *file, o.flags.count("yes") != 0);
+}
+
 // Global options may stand anywhere; every option takes a value except --dhcp, --force, --yes
 // and --help.
 bool ParseArguments(int argc, char** argv, Options& o, bool& help)
@@ -850,7 +876,7 @@ bool ParseArguments(int argc, char** argv, Options& o, bool& help)
             return true;
         }
         if (a.rfind("--", 0) != 0) {
-            if ((o.command == "comm" || o.command == "output") && o.subcommand.empty()) {
+            if ((o.command == "comm" || o.command == "output" || o.command == "cfg") && o.subcommand.empty()) {
                 o.subcommand = a;
                 continue;
             }
@@ -932,5 +958,7 @@ int main(int argc, char** argv)
         return RunOutput(options);
     if (options.command == "firmware")
         return RunFirmware(options);
+    if (options.command == "cfg")
+        return RunCfg(options);
     return Usage(("unknown command " + options.command).c_str());
 }
