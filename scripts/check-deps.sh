@@ -21,6 +21,9 @@ test_programs=(cmake ninja ctest c++ clang++ ip unshare
 # Python modules the tests import, with the system's interpreter (the FTP server of the firmware
 # tests).
 test_python_modules=(pyftpdlib)
+# Data files the program and the tests read at run time: Qt's Japanese texts (standard buttons,
+# file and print dialogs), which the program loads from Qt's translations folder.
+runtime_files=(/usr/share/qt6/translations/qtbase_ja.qm)
 
 listed=$(bash -c 'source <(sed -n "/^packages=(/,/^)/p" scripts/install-deps.sh); printf "%s\n" "${packages[@]}"')
 
@@ -69,6 +72,10 @@ done
 for p in "${test_programs[@]}"; do
   path=$(command -v "$p") || { echo "check-deps: the tests need '$p', which is not installed" >&2; exit 1; }
   files+=("$path")
+done
+for f in "${runtime_files[@]}"; do
+  [ -e "$f" ] || { echo "check-deps: the program and the tests need $f, which is not installed" >&2; exit 1; }
+  files+=("$f")
 done
 for m in "${test_python_modules[@]}"; do
   path=$(/usr/bin/python3 -c "import $m; print($m.__file__)" 2>/dev/null) ||

@@ -71,6 +71,14 @@ CKorvaneView* CKorvaneApp::view() const
 
 bool CKorvaneApp::InitInstance()
 {
+    // Qt's own texts (standard buttons, file and print dialogs) speak the language of the pack
+    // that serves the program's texts: Japanese until the frame has loaded a library (the
+    // built-in pack is Japanese, and so is anything said while the frame is created), English
+    // only once the English library is in.
+    m_qtTexts = LoadQtJapaneseTexts();
+    if (m_qtTexts)
+        QCoreApplication::installTranslator(m_qtTexts.get());
+
     // The demonstration LAN needs no socket of the system.
     if (!m_options.demo && !SocketSupportAvailable()) {
         ShowMessage(104, MessageKind::Error);
@@ -97,6 +105,8 @@ bool CKorvaneApp::InitInstance()
     frameOptions.pcAddresses = m_options.pcAddresses;
     frameOptions.demo = m_options.demo;
     m_frame = std::make_unique<CMainFrame>(m_doc.get(), m_context, frameOptions);
+    if (m_frame->libraryLoaded() && m_frame->currentLanguage() == kEnglish)
+        m_qtTexts.reset(); // a translator takes itself off the application when it goes
     m_frame->router().setHandler(command::kAppAbout, [this] { OnAppAbout(); });
     m_frame->router().setHandler(command::kFileNew, [this] { OnFileNew(); });
     m_frame->view()->OnInitialUpdate();
@@ -111,6 +121,7 @@ int CKorvaneApp::ExitInstance()
 {
     m_frame.reset();
     m_doc.reset();
+    m_qtTexts.reset();
     return 0;
 }
 

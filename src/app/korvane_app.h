@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QTranslator>
 
 #include <memory>
 #include <optional>
@@ -60,6 +61,8 @@ private:
     AppOptions m_options;
     // Declared before the frame: the view refers to it until the frame is gone.
     CommandContext m_context;
+    // Qt's own texts in Japanese while the program's texts are Japanese; none for English.
+    std::unique_ptr<QTranslator> m_qtTexts;
     std::unique_ptr<CKorvaneDoc> m_doc;
     std::unique_ptr<CMainFrame> m_frame;
 };

@@ -2,6 +2,9 @@
 
 #include "profile_store.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
 namespace korvane {
 
 bool IsJapaneseLocale(const QLocale& locale)
@@ -21,6 +24,15 @@ int ChooseLanguage(const QLocale& systemLocale)
     }
     ProfileStore::write(keys::kLangVersion, kLanguageVersion);
     return language;
+}
+
+std::unique_ptr<QTranslator> LoadQtJapaneseTexts()
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    return translator;
 }
 
 } // namespace korvane

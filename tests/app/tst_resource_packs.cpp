@@ -5,34 +5,12 @@
 //
 // Broken packs are copies of the Japanese library as built, with one fault put in, compiled
 // with Qt's rcc into a temporary folder.
-#include "app_fixture.h"
+#include "dialog_factory.h"
 
-#include "about_dlg.h"
-#include "amper_a_comm_set_dlg.h"
-#include "ccu_comm_ip_num_set_dlg.h"
-#include "ccu_comm_option_dlg.h"
-#include "ccu_comm_set_udp_dlg.h"
-#include "comm_record.h"
-#include "converter_comm_dlg.h"
-#include "corvo_comm_option_dlg.h"
-#include "corvo_comm_set_dlg.h"
-#include "corvo_comm_set_udp_dlg.h"
 #include "command_router.h"
-#include "environment_setting_dlg.h"
-#include "ip_num_set_dlg.h"
-#include "ip_set_dlg.h"
 #include "korvane_app.h"
 #include "korvane_view.h"
-#include "mac_dlg.h"
 #include "main_frame.h"
-#include "model_table.h"
-#include "own_ipset_dlg.h"
-#include "progress_dlg.h"
-#include "rook_gate_commset_dlg.h"
-#include "user_password_dlg.h"
-#include "search_ipset_dlg.h"
-#include "wattle_comm_set_udp_dlg.h"
-#include "zmq2_comm_set_udp_dlg.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -49,28 +27,17 @@
 
 using namespace korvane;
 using korvane::test::TempProfile;
+using korvane::test::EveryTemplateNumber;
+using korvane::test::kTemplatesWithoutClass;
+using korvane::test::OpenWithItsClass;
 
 namespace {
-
-// Templates that no dialog class opens yet; the base loads them with nothing required.
-const std::set<int> kTemplatesWithoutClass{136, 159, 176};
-const std::set<int> kIpSetTemplates{130, 142, 148, 157, 170, 174, 181, 184, 185, 186, 190, 191, 192, 194};
-const std::set<int> kOtherDialogTemplates{100, 138, 140, 143, 153, 160, 163, 165, 166, 169, 175, 177, 180, 182, 187, 188, 189,
-                                          193, 195};
 
 // What a pack deliberately lacks: the built-in pack has no dialog 142 (the Corvo family's
 // dialog comes with the language libraries only).
 bool DeliberatelyMissing(const QString& pack, int templateId)
 {
     return pack == QLatin1String("builtin") && templateId == 142;
-}
-
-std::set<int> EveryTemplateNumber()
-{
-    std::set<int> all = kTemplatesWithoutClass;
-    all.insert(kIpSetTemplates.begin(), kIpSetTemplates.end());
-    all.insert(kOtherDialogTemplates.begin(), kOtherDialogTemplates.end());
-    return all;
 }
 
 QStringList Texts(std::initializer_list<const char*> texts)
@@ -89,55 +56,6 @@ bool UsePack(const QString& pack)
         return !ResourcePacks::libraryLoaded();
     }
     return ResourcePacks::loadLibrary(pack == QLatin1String("en") ? 1 : 0);
-}
-
-// The dialog class that uses template id, and the controls it declares.
-std::unique_ptr<CKorvaneDialog> OpenWithItsClass(int id, RequiredControls& required)
-{
-    const UnitRecord unit = test::MakeUnit(model::kCorvo, "Press 1", test::Ipv4(192, 168, 0, 10), 1);
-    switch (id) {
-    case 100: required = CAboutDlg::requiredControls(); return std::make_unique<CAboutDlg>();
-    case 138: required = CMacDlg::requiredControls(); return std::make_unique<CMacDlg>(unit);
-    case 140: {
-        required = CEnvironmentSettingDlg::requiredControls();
-        static EnvironmentSettings environment = DefaultEnvironment();  // what an OK would change
-        return std::make_unique<CEnvironmentSettingDlg>(environment);
-    }
-    case 165: {
-        required = COwnIpsetDlg::requiredControls();
-        auto d = std::make_unique<COwnIpsetDlg>();
-        d->setAddresses({QStringLiteral("192.168.0.5")});
-        return d;
-    }
-    case 169: required = CSearchIpset::requiredControls(); return std::make_unique<CSearchIpset>();
-    case 143: required = CCorvoCommSetDlg::requiredControls(); return std::make_unique<CCorvoCommSetDlg>(CommRecord{}, model::kCorvo);
-    case 160: required = CCorvoCommSetUdpDlg::requiredControls(); return std::make_unique<CCorvoCommSetUdpDlg>(CommRecord{}, model::kCorvo);
-    case 163: required = CCorvoCommOptionDLG::requiredControls(); return std::make_unique<CCorvoCommOptionDLG>(CommRecord{}, CommRecord{});
-    case 166: required = CIpNumSetDlg::requiredControls(); return std::make_unique<CIpNumSetDlg>(CommRecord{}, CommRecord{}, 0);
-    case 153:
-        required = CChangeCommsetDlg::requiredControls();
-        return std::make_unique<CChangeCommsetDlg>(CommRecord{}, std::uint8_t{0x13}, 0, 0, true);
-    case 175: required = CZMQ2CommSetUdpDlg::requiredControls(); return std::make_unique<CZMQ2CommSetUdpDlg>(SensorCommRecord{}, model::kZmQ2);
-    case 187: required = CWattleCommSetUdpDlg::requiredControls(); return std::make_unique<CWattleCommSetUdpDlg>(CommRecord{}, model::kAmperNet);
-    case 189:
-        required = CAmperACommSetDlg::requiredControls();
-        return std::make_unique<CAmperACommSetDlg>(CommRecord{}, model::kAmperX, [](const QUrl&) {});
-    case 177: required = CProgressDlg::requiredControls(); return std::make_unique<CProgressDlg>(1000);
-    case 193: required = CRookGateCommsetDlg::requiredControls(); return std::make_unique<CRookGateCommsetDlg>(GatewayCommRecord{});
-    case 195:
-        required = CUserPasswordDlg::requiredControls();
-        return std::make_unique<CUserPasswordDlg>(QStringLiteral("admin"), QStringLiteral("qvz"), true);
-    case 180: required = CTalusCCUCommSetUdpDlg::requiredControls(); return std::make_unique<CTalusCCUCommSetUdpDlg>(CommRecord{}, model::kTalusCcu);
-    case 182: required = CTalusCCUCommOptionDlg::requiredControls(); return std::make_unique<CTalusCCUCommOptionDlg>(CommRecord{});
-    case 188: required = CTalusCCUIpNumSetDlg::requiredControls(); return std::make_unique<CTalusCCUIpNumSetDlg>(CommRecord{}, 0);
-    default: break;
-    }
-    if (kIpSetTemplates.count(id)) {
-        required = CIpSetFamilyDlg::requiredControls(id);
-        return std::make_unique<CIpSetFamilyDlg>(id, unit, ProfileAccessTexts());
-    }
-    required = {};
-    return std::make_unique<CKorvaneDialog>(id, required);
 }
 
 // Copies the Japanese library's laid-out sources into folder, applies the changes (a file's new
