@@ -30,6 +30,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -545,20 +546,21 @@ private Q_SLOTS:
         auto* tabs = new QTabBar(&root);
         tabs->addTab(QStringLiteral("COM1"));
         tabs->setTabToolTip(0, QStringLiteral("ポート"));
-        auto* box = new QGroupBox(QStringLiteral("通信"), &root);
-        auto* button = new QDialogButtonBox(QDialogButtonBox::Ok, &root);
-        button->button(QDialogButtonBox::Ok)->setToolTip(QStringLiteral("Ｏｋ"));
+        new QGroupBox(QStringLiteral("通信"), &root);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &root);
+        buttons->button(QDialogButtonBox::Ok)->setToolTip(QStringLiteral("Ｏｋ"));
         auto* action = new QAction(QStringLiteral("Line 1"), &root);
         action->setStatusTip(QStringLiteral("第1ライン"));
         root.addAction(action);
+        auto* name = new QLineEdit(QStringLiteral("第1ライン 2"), &root);
+        name->setObjectName(QStringLiteral("name"));
+
         JapaneseFinder finder({{QStringLiteral("第1ライン"), "a unit's name"}});
         finder.checkWidgetTree(QStringLiteral("w"), &root);
-        QCOMPARE(finder.found.size(), 4);
-        Q_UNUSED(box);
-        QVERIFY(finder.found.join(QLatin1Char('\n')).contains(QStringLiteral("ﾃﾞｰﾀ長")));
-        QVERIFY(finder.found.join(QLatin1Char('\n')).contains(QStringLiteral("ポート")));
-        QVERIFY(finder.found.join(QLatin1Char('\n')).contains(QStringLiteral("通信")));
-        QVERIFY(finder.found.join(QLatin1Char('\n')).contains(QStringLiteral("Ｏｋ")));
+        const QString found = finder.found.join(QLatin1Char('\n'));
+        QCOMPARE(finder.found.size(), 5);
+        for (const char* text : {"ﾃﾞｰﾀ長", "ポート", "通信", "Ｏｋ", "name text: \"第1ライン 2\""})
+            QVERIFY2(found.contains(QString::fromUtf8(text)), qPrintable(found));
     }
 
     // Qt's standard buttons speak the language of the program's texts: Japanese with the
