@@ -9,6 +9,7 @@
 //   katakana): not in its string table, menus or templates, and not in the windows the program
 //   builds from it (menus, toolbar, status bar, the list and its context menu, every dialog
 //   opened by its class).
+// - Every English message takes the same values as its Japanese original.
 // - Qt's own texts (standard buttons) are Japanese while the program speaks Japanese.
 #include "dialog_factory.h"
 
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QtTest>
 #include <QXmlStreamReader>
@@ -473,6 +475,34 @@ private Q_SLOTS:
             finder.check(QStringLiteral("image ") + name, QString::fromUtf8(image.readAll()));
         }
         QVERIFY2(finder.found.isEmpty(), qPrintable(QStringLiteral("Japanese in korvanelangen:\n") + finder.found.join(QLatin1Char('\n'))));
+    }
+
+    // A message is filled by position ("%d", "%02X") or by number ("%1"): the English text must
+    // take the same values as the Japanese one, or it shows the wrong value or none.
+    void englishLibrary_takesTheSameValuesAsTheJapanese()
+    {
+        const QRegularExpression placeholder(QStringLiteral("%(?:[0-9]+|[-0-9.]*[dxXsuc])"));
+        auto placeholders = [&](const QString& text) {
+            QStringList all;
+            for (auto it = placeholder.globalMatch(text); it.hasNext();)
+                all << it.next().captured();
+            if (!all.isEmpty() && all.first().at(1).isDigit())
+                all.sort(); // numbered ones may come in any order
+            return all;
+        };
+        QVERIFY(UsePack(QStringLiteral("korvanelangjp")));
+        const QDir jpRoot(PackRoot());
+        QFile jpFile(jpRoot.filePath(QStringLiteral("strings.json")));
+        QVERIFY(jpFile.open(QIODevice::ReadOnly));
+        const QJsonObject japanese = QJsonDocument::fromJson(jpFile.readAll()).object();
+        QVERIFY(UsePack(QStringLiteral("korvanelangen")));
+        QStringList differing;
+        for (auto it = japanese.begin(); it != japanese.end(); ++it) {
+            const QString english = ResourcePacks::string(it.key().toInt());
+            if (placeholders(english) != placeholders(it.value().toString()))
+                differing << QStringLiteral("string %1: \"%2\"").arg(it.key(), english);
+        }
+        QVERIFY2(differing.isEmpty(), qPrintable(differing.join(QLatin1Char('\n'))));
     }
 
     // Each dialog as its class makes it from the English library: what the template says and
