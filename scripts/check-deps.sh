@@ -15,9 +15,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Programs the test command and the tests start by name (the package tests: cpack with
-# dpkg-shlibdeps and file, dpkg, the metadata validators, Xvfb and ImageMagick).
+# dpkg-shlibdeps and file, dpkg, the metadata validators, Xvfb and ImageMagick; the dissector
+# test: tshark and tcpdump).
 test_programs=(cmake ninja ctest c++ clang++ ip unshare
-  cpack dpkg dpkg-deb dpkg-shlibdeps file appstreamcli desktop-file-validate xvfb-run Xvfb xauth import identify)
+  cpack dpkg dpkg-deb dpkg-shlibdeps file appstreamcli desktop-file-validate xvfb-run Xvfb xauth import identify
+  tshark tcpdump)
 # Python modules the tests import, with the system's interpreter (the FTP server of the firmware
 # tests).
 test_python_modules=(pyftpdlib)

@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev llvm
   xvfb xauth fonts-noto-cjk imagemagick poppler-utils iproute2
   python3-pyftpdlib
+  tshark tcpdump
   dpkg-dev file appstream desktop-file-utils
 )
 
@@ -23,4 +24,8 @@ done
 
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
 $SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# wireshark-common (with tshark) asks whether non-root users may capture: no (the dissector test
+# captures as root). The answer is given here, and the front end set through env, because sudo
+# does not pass DEBIAN_FRONTEND on.
+echo "wireshark-common wireshark-common/install-setuid boolean false" | $SUDO debconf-set-selections
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -10,6 +10,7 @@ korvane_packaged_files() {
     bin/korvane-unitsim \
     share/korvane/korvanelangjp.rcc \
     share/korvane/korvanelangen.rcc \
+    share/korvane/wireshark/korvane.lua \
     "share/applications/$app_id.desktop" \
     "share/metainfo/$app_id.metainfo.xml" \
     share/icons/hicolor/scalable/apps/korvane.svg \
