@@ -8,13 +8,14 @@
 #   protocol <- services <- dialogs <----- commands <- app
 #            <- transport <- core (command layer) <-'
 #                         <- sim  (a peer of core, used by app, the tools and the tests)
+#   printing (Qt Gui: the report painted on a page; used by app and korvanectl) <- commands
 # The dialogs show values and hand back edits: they reach neither the command layer nor
 # transport, so nothing a dialog does can send a datagram.
 
 # Our targets that are layers; their source folders are what the include check guards.
 set(KORVANE_LAYER_TARGETS
   korvane_protocol korvane_transport korvane_sim korvane_services korvane_core korvane_dialogs
-  korvane_commands korvane_app)
+  korvane_commands korvane_app korvane_printing)
 
 # korvane_layer_rule(<target> [ONLY_OURS <targets>...] [FORBID <targets or regexes>...])
 #   ONLY_OURS: of our own targets (korvane_*), only these may be reached.
@@ -39,6 +40,9 @@ korvane_layer_rule(korvane_core
   FORBID ${_korvane_qt_gui} korvane_sim korvane_dialogs korvane_commands korvane_app)
 korvane_layer_rule(korvane_dialogs
   FORBID korvane_transport korvane_core korvane_sim korvane_commands korvane_app)
+# The report's page is painted from the lines it is given: nothing of ours but the options, no
+# widgets (korvanectl paints a PDF with it).
+korvane_layer_rule(korvane_printing ONLY_OURS korvane_options FORBID "^Qt[0-9]*::Widgets$")
 korvane_layer_rule(korvane_sim
   FORBID "^Qt[0-9]*::Widgets$" korvane_dialogs korvane_commands korvane_app)
 

@@ -16,10 +16,11 @@ cd "$(dirname "$0")/.."
 
 # Programs the test command and the tests start by name (the package tests: cpack with
 # dpkg-shlibdeps and file, dpkg, the metadata validators, Xvfb and ImageMagick; the dissector
-# test: tshark and tcpdump).
+# test: tshark and tcpdump; pdftotext, pdfinfo and pdftoppm read the printed report back).
 test_programs=(cmake ninja ctest c++ clang++ ip unshare
   cpack dpkg dpkg-deb dpkg-shlibdeps file appstreamcli desktop-file-validate xvfb-run Xvfb xauth import identify
-  tshark tcpdump)
+  tshark tcpdump
+  pdftotext pdfinfo pdftoppm)
 # Python modules the tests import, with the system's interpreter (the FTP server of the firmware
 # tests).
 test_python_modules=(pyftpdlib)

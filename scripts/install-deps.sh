@@ -10,7 +10,7 @@ packages=(
   libgl-dev libcurl4-openssl-dev libqt6svg6
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev llvm
-  xvfb xauth fonts-noto-cjk imagemagick poppler-utils iproute2
+  xvfb xauth fonts-noto-cjk fonts-dejavu-core imagemagick poppler-utils iproute2
   python3-pyftpdlib
   tshark tcpdump
   dpkg-dev file appstream desktop-file-utils

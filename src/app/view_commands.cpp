@@ -1,6 +1,4 @@
-// What each command number does in the unit list, and when it is enabled. Commands whose
-// feature comes with a later part of the program are routed here already and say so when used:
-// an enabled command that does nothing would look like a unit that did not answer.
+// What each command number does in the unit list, and when it is enabled.
 #include "korvane_view.h"
 
 #include "comm_command.h"
@@ -15,22 +13,12 @@
 #include "launch_command.h"
 #include "message_service.h"
 #include "own_ipset_dlg.h"
+#include "print_command.h"
 #include "search_ipset_dlg.h"
 #include "settings_file_command.h"
 #include "string_ids.h"
 
 namespace korvane {
-namespace {
-
-// "This function is not available in this version yet."
-
-// Routed, not built yet: the user is told so.
-void NotYetAvailable()
-{
-    ShowMessage(text::kNotYetAvailable, MessageKind::Information);
-}
-
-} // namespace
 
 void CKorvaneView::OpenSearchAddressDialog()
 {
@@ -102,7 +90,7 @@ void CKorvaneView::RegisterCommands(CommandRouter& router)
             s.enabled = u && IsSettingsFileEnabled(u->modelCode);
         });
     }
-    router.setHandler(command::kPrint, NotYetAvailable);
+    router.setHandler(command::kPrint, [this, selected] { OnPrintReport(m_context, selected(), this); });
     router.setUpdateHandler(command::kPrint, [selected](CommandState& s) {
         const UnitRecord* u = selected();
         s.enabled = u && ModelRowFor(u->modelCode).report != ReportKind::None;

@@ -15,6 +15,7 @@
 #include <QUrl>
 
 class QDialog;
+class QPrinter;
 
 #include <cstdint>
 #include <functional>
@@ -94,6 +95,10 @@ struct CommandContext {
 
     // How tools, browsers and manuals are started (see Launcher).
     Launcher launcher;
+
+    // How the print command asks for its printer: empty shows the system's print dialog on
+    // `printer`; a test sets the printer up itself (a PDF file) instead. True: print on it.
+    std::function<bool(QPrinter& printer)> choosePrinter;
 
     // Where unit commands are sent: set by the last search (255.255.255.255 until then).
     std::uint32_t targetAddress = 0xFFFFFFFFu;

@@ -120,6 +120,9 @@ inline constexpr int kSettingsFileTooLong = 20372;         // save: a request ov
 inline constexpr int kSettingsFileStoredTextTooLong = 20373;  // Talus: stored name/second text over 100 bytes
 inline constexpr int kSettingsFileNotWritten = 20374;      // save: "%1" the system's reason
 
+// -- settings report --
+inline constexpr int kPrintFailed = 20380;          // the printer would not start or finish the page
+
 // ---- the program and its resources ---------------------------------------------------------------
 inline constexpr int kVersion = 61257;          // "Ver %d.%d%d.%d%d%d" of the about box
 inline constexpr int kDemoMark = 20302;         // "demo", in the title

@@ -466,24 +466,6 @@ private Q_SLOTS:
         m_context->chooseOpenFile = {};
     }
 
-    void unbuiltCommands_sayTheyAreNotAvailable_data()
-    {
-        QTest::addColumn<int>("command");
-        for (const int id : {32798})
-            QTest::newRow(qPrintable(QString::number(id))) << id;
-    }
-    void unbuiltCommands_sayTheyAreNotAvailable()
-    {
-        QFETCH(int, command);
-        ListFixture f(*m_context);
-        f.doc.AddUnit(MakeUnit('%', "Press", Ipv4(10, 0, 0, 1), 1));
-        f.view->SetSelectionMark(0);
-        QVERIFY(f.router.execute(command));
-        QCOMPARE(m_messages->ids(), QList<int>{20301});
-        QCOMPARE(m_messages->shown.first().kind, MessageKind::Information);
-        QCOMPARE(m_messages->shown.first().text, QStringLiteral("この機能はこのバージョンではまだ使用できません。"));
-    }
-
     // The context menu's continuous output reaches its command: a ZM-Q2 that initialises is
     // refused before anything is sent; another family's row does nothing at all.
     void continuousOutput_routedToItsCommand()

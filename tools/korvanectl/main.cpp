@@ -1,6 +1,7 @@
 // korvanectl: the unit commands of Korvane for scripts and batch commissioning.
 #include "output.h"
 #include "cfg_command.h"
+#include "report_output.h"
 
 #include "address_commands.h"
 #include "column_text.h"
@@ -16,6 +17,8 @@
 #include "ip_set.h"
 #include "message_format.h"
 #include "model_table.h"
+#include "report_command.h"
+#include "report_lines.h"
 #include "resource_packs.h"
 #include "unit_command.h"
 #include "unit_link.h"
@@ -29,6 +32,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -109,6 +113,13 @@ constexpr const char* kHelp =
     "      initialises (state 2; the program's message is printed); \"on\" for a unit in any other\n"
     "      state (e.g. running, 1), which the request would stop instead of starting its output.\n"
     "      The new state shows in the next search.\n"
+    "  report --mac MAC [--pdf FILE]\n"
+    "      Searches, reads the communication settings of the unit with that MAC address as comm\n"
+    "      get does and prints the program's settings report of them: its lines on stdout (UTF-8,\n"
+    "      one per line), or with --pdf the printed page (A4) into FILE. Corvo ET5, Bream ET5,\n"
+    "      signal converter and Talus CCR/CCU only; another family is refused (exit 2, nothing\n"
+    "      sent). A FILE that cannot be written is refused before anything is sent (exit 2); a\n"
+    "      report that fails leaves an existing FILE as it was.\n"
     "  firmware --mac MAC --file PATH [--user U] [--password-file F] [--ftp-port N]\n"
     "      Searches, then updates the unit's firmware with PATH the way its family takes it: the\n"
     "      Lumo series is refused (exit 2); ZM-Q2, Talus CCR/CCU and Rook send the file in blocks\n"
@@ -135,7 +146,7 @@ constexpr const char* kHelp =
     "     login or upload)\n"
     "  2  bad options, or a value the family's dialog refuses (its message is printed)\n"
     "  3  no unit with that MAC address was listed by the search\n"
-    "  4  the unit answered with an error, or did not answer (comm: also its settings read)\n"
+    "  4  the unit answered with an error, or did not answer (comm, report: also its settings read)\n"
     "  5  some answers were lost (the receive buffer overflowed): the list may be incomplete; the\n"
     "     rows that did arrive are still printed, and the count is on stderr. ip-set/mac-set/\n"
     "     output: the unit was not listed and answers were lost, so it may have been among them\n";
@@ -730,12 +741,14 @@ int RunOutput(const Options& o)
 
 // ---- comm get / comm set ------------------------------------------------------------------------
 
-// Reads the settings of the unit of --mac after a search: `record` holds them on kExitOk.
-int ReadUnitSettings(const Options& o, CtlContext& ctl, UnitRecord& unit, std::optional<AnyCommRecord>& record)
+// Reads the settings of the unit of --mac after a search: `record` holds them on kExitOk. A unit
+// that `admits` refuses is not read.
+int ReadUnitSettings(const Options& o, CtlContext& ctl, UnitRecord& unit, std::optional<AnyCommRecord>& record,
+                     bool (*admits)(std::uint8_t modelCode) = HasCommSettings)
 {
     if (const int rc = FindUnit(o, ctl, unit); rc != kExitOk)
         return rc;
-    if (!HasCommSettings(unit.modelCode))
+    if (!admits(unit.modelCode))
         return Refuse(text::kSelectCommSettingsUnit);
     // A read request the system refused is said by the context; it is not the unit's silence.
     bool sendFailed = false;
@@ -865,6 +878,29 @@ int RunCfg(const Options& o)
     return korvanectl::RunCfgWrite(ctl.context, ctl.reporter.failed, unit, path, *file, o.flags.count("yes") != 0);
 }
 
+// ---- report -----------------------------------------------------------------------------------
+
+int RunReport(const Options& o)
+{
+    if (!CheckKnown(o, {"mac", "pdf"}, {}))
+        return kExitUsage;
+    if (!o.values.count("mac"))
+        return Usage("report needs --mac");
+    std::unique_ptr<QSaveFile> pdf;
+    if (o.values.count("pdf") && !(pdf = korvanectl::OpenReportPdf(o.values.at("pdf"))))
+        return kExitUsage;
+    CtlContext ctl(o.target);
+    UnitRecord unit;
+    std::optional<AnyCommRecord> record;
+    if (const int rc = ReadUnitSettings(o, ctl, unit, record, HasSettingsReport); rc != kExitOk)
+        return rc;
+    // The families with a report read the general record.
+    const auto* settings = std::get_if<CommRecord>(&*record);
+    if (!settings)
+        return kExitUnitError;
+    return korvanectl::WriteReport(ReportLines(ctl.context, *settings), pdf.get()) ? kExitOk : kExitUsage;
+}
+
 // Global options may stand anywhere; every option takes a value except --dhcp, --force, --yes
 // and --help.
 bool ParseArguments(int argc, char** argv, Options& o, bool& help)
@@ -927,7 +963,7 @@ bool ParseArguments(int argc, char** argv, Options& o, bool& help)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = korvanectl::MakeApplication(argc, argv);
     Options options;
     bool help = false;
     if (!ParseArguments(argc, argv, options, help))
@@ -960,5 +996,7 @@ int main(int argc, char** argv)
         return RunFirmware(options);
     if (options.command == "cfg")
         return RunCfg(options);
+    if (options.command == "report")
+        return RunReport(options);
     return Usage(("unknown command " + options.command).c_str());
 }
