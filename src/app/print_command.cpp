@@ -25,7 +25,6 @@ bool ChoosePrinter(CommandContext& context, QPrinter& printer, QWidget* parent)
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    dialog.setMinMax(1, 1);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -50,7 +49,6 @@ void OnPrintReport(CommandContext& context, const UnitRecord* selected, QWidget*
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Korvane"));
-    printer.setFromTo(1, 1);
     if (!ChoosePrinter(context, printer, parent))
         return;
     if (!PrintReportPage(printer, ReportLines(context, *record)))

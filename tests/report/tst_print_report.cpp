@@ -19,7 +19,10 @@
 #include "unit_search.h"
 #include "virtual_clock.h"
 
+#include <QApplication>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -282,6 +285,39 @@ private Q_SLOTS:
         QCOMPARE(printer.asked, 1);
         QCOMPARE(messages->ids(), QList<int>{});
         QVERIFY(!QFile::exists(printer.path));
+    }
+
+    // Without the test's answer the system's print dialog opens on the printer, offering no page
+    // range (there is one page); cancelling it prints nothing.
+    void systemPrintDialog_onePage_cancelPrintsNothing()
+    {
+        const sim::SimUnit unit = SimReportUnit(model::kConverter, 12);
+        newPdf(QStringLiteral("system-dialog"));
+        startLan({unit});
+        select(unit);
+        context->choosePrinter = nullptr;
+        bool seen = false;
+        bool pageRange = true;
+        // Looks for the dialog until it shows (the read runs first), then cancels it.
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QPrintDialog*>(w);
+                if (dialog && dialog->isVisible()) {
+                    seen = true;
+                    pageRange = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
+                    closer.stop();
+                    dialog->reject();
+                    return;
+                }
+            }
+        });
+        closer.start();
+        QVERIFY(router->execute(command::kPrint));
+        QVERIFY(seen);
+        QVERIFY(!pageRange);
+        QCOMPARE(messages->ids(), QList<int>{});
     }
 
     // A printer that will not start (here a PDF into a folder that is not there) is said.
