@@ -146,6 +146,12 @@ void CKorvaneApp::startDemo()
     // The wait loops' clock: the system clock, so the demo's units answer in real time.
     auto lan = std::make_shared<sim::SimulatedLan>(std::move(fleet), *m_context.clock);
     m_context.sockets = sim::SimulatedSocketFactory(lan);
+    // The search on every interface goes out through two simulated network cards, never
+    // through the PC's own.
+    m_context.searchInterfaces = [] {
+        return std::vector<SearchInterface>{{QStringLiteral("eth0"), 0xC0A80002u, 0xFFFFFF00u},   // 192.168.0.2/24
+                                            {QStringLiteral("eth1"), 0xC0A80A02u, 0xFFFFFF00u}};  // 192.168.10.2/24
+    };
 }
 
 } // namespace korvane

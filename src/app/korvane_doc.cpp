@@ -19,11 +19,12 @@ bool CKorvaneDoc::OnNewDocument()
     return true;
 }
 
-int CKorvaneDoc::AddUnit(const UnitRecord& unit)
+int CKorvaneDoc::AddUnit(const UnitRecord& unit, const QString& foundVia)
 {
     Row row{unit, {}};
-    for (int c = 0; c < kListColumnCount; ++c)
+    for (int c = 0; c < kColumnCount; ++c)
         row.texts[static_cast<std::size_t>(c)] = QString::fromStdString(ColumnText(unit, static_cast<Column>(c), m_lookup, m_codePage));
+    row.texts[kFoundViaColumn] = foundVia;
     const int at = GetUnitCount();
     beginInsertRows({}, at, at);
     m_rows.push_back(std::move(row));
@@ -111,7 +112,7 @@ QVariant CKorvaneDoc::headerData(int section, Qt::Orientation orientation, int r
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    return ResourcePacks::string(ColumnTitleId(section));
+    return ResourcePacks::string(section == kFoundViaColumn ? text::kColumnFoundVia : ColumnTitleId(section));
 }
 
 std::uint64_t CKorvaneDoc::macKey(const std::array<std::uint8_t, 6>& mac)

@@ -1,7 +1,8 @@
 #pragma once
 // The document: the records of the listed units, in row order. It is the list's model, so a
 // row and its record cannot drift apart: adding, clearing and sorting change the records, and
-// the list shows whatever the records are. Nine logical columns, whichever the list shows.
+// the list shows whatever the records are. Ten logical columns, whichever the list shows: the
+// nine texts of the record, then the interface a search on every interface found the unit on.
 #include "column_text.h"
 #include "unit_record.h"
 
@@ -15,7 +16,9 @@
 
 namespace korvane {
 
-inline constexpr int kListColumnCount = kColumnCount; // 9
+// The list's own column after the record's nine: "found via" (interface name and PC address).
+inline constexpr int kFoundViaColumn = kColumnCount;
+inline constexpr int kListColumnCount = kColumnCount + 1; // 10
 
 class CKorvaneDoc : public QAbstractTableModel {
     Q_OBJECT
@@ -26,8 +29,9 @@ public:
     // Succeeds only the first time (start-up); later calls leave the document as it is.
     bool OnNewDocument();
 
-    // Appends a copy; returns the new count.
-    int AddUnit(const UnitRecord& unit);
+    // Appends a copy; returns the new count. foundVia: what the "found via" column shows (empty
+    // after an ordinary search).
+    int AddUnit(const UnitRecord& unit, const QString& foundVia = {});
     // nullptr when index is negative or not below the count.
     const UnitRecord* GetUnit(int index) const;
     bool CopyUnit(int index, UnitRecord& out) const;

@@ -31,8 +31,12 @@ namespace {
 constexpr int kColumnCommands[kListColumnCount] = {
     command::kShowColumnName, command::kShowColumnIpAddress, command::kShowColumnPort,
     command::kShowColumnDhcp, command::kShowColumnModel, command::kShowColumnMacAddress,
-    command::kShowColumnFirmware, command::kShowColumnState, command::kShowColumnStatus};
-constexpr int kColumnKeyNumbers[kListColumnCount] = {1, 2, 9, 3, 4, 5, 6, 7, 8};
+    command::kShowColumnFirmware, command::kShowColumnState, command::kShowColumnStatus,
+    command::kShowColumnFoundVia};
+constexpr int kColumnKeyNumbers[kListColumnCount] = {1, 2, 9, 3, 4, 5, 6, 7, 8, 10};
+// Shown unless the profile says otherwise: every column but "found via", which only a search on
+// every interface fills.
+constexpr bool kShownByDefault[kListColumnCount] = {true, true, true, true, true, true, true, true, true, false};
 
 constexpr int kIpColumn = static_cast<int>(Column::IpAddress);
 
@@ -78,7 +82,7 @@ CKorvaneView::CKorvaneView(CKorvaneDoc* doc, CommandContext& context, QWidget* p
     , m_doc(doc)
     , m_context(context)
 {
-    m_shown.fill(true);
+    std::copy(std::begin(kShownByDefault), std::end(kShownByDefault), m_shown.begin());
     m_width.fill(kDefaultColumnWidth);
     setModel(doc);
     setRootIsDecorated(false);
@@ -146,7 +150,7 @@ void CKorvaneView::OnInitialUpdate()
     for (int c = 0; c < kListColumnCount; ++c) {
         const auto i = static_cast<std::size_t>(c);
         m_width[i] = ProfileStore::readInt(kSettings, widthKey(c), kDefaultColumnWidth);
-        m_shown[i] = ProfileStore::readInt(kSettings, shownKey(c), 1) != 0;
+        m_shown[i] = ProfileStore::readInt(kSettings, shownKey(c), kShownByDefault[c] ? 1 : 0) != 0;
         setColumnWidth(c, m_width[i]);
         setColumnHidden(c, !m_shown[i]);
     }
@@ -272,6 +276,24 @@ void CKorvaneView::RunSearch()
     // Rows appear as their answers are admitted.
     const SearchOutcome outcome = RunUnitSearch(m_context, [this](const UnitRecord& unit) { m_doc->AddUnit(unit); });
     // Answers the socket's buffer could not hold are units missing from the list: say so.
+    if (outcome.lost > 0) {
+        const auto count = static_cast<long long>(outcome.lost);
+        if (m_context.statusText)
+            m_context.statusText(FormatString(text::kLostAnswersStatus, {count}));
+        ShowMessage(text::kLostAnswersMessage, MessageKind::Error, {count});
+    }
+}
+
+void CKorvaneView::RunInterfaceSearch()
+{
+    m_doc->ClearUnits();
+    repaintNow();
+    const SearchOutcome outcome =
+        korvane::RunInterfaceSearch(m_context, [this](const UnitRecord& unit, const SearchInterface& via) {
+            m_doc->AddUnit(unit, QString::fromStdString(FoundViaText(via)));
+        });
+    if (const SearchProblem problem = InterfaceSearchProblem(outcome); problem.stringId != 0)
+        ShowMessage(problem.stringId, MessageKind::Error, {problem.lines});
     if (outcome.lost > 0) {
         const auto count = static_cast<long long>(outcome.lost);
         if (m_context.statusText)

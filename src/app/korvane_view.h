@@ -1,6 +1,6 @@
 #pragma once
 // The unit list: one row per unit of the last search, over the document's records. Every unit
-// command acts on the record of the selected row. The list keeps nine logical columns whose
+// command acts on the record of the selected row. The list keeps ten logical columns whose
 // widths and shown flags live in profile section "Settings"; a header click sorts the rows (and
 // so the records), the context menu offers the unit commands, and Ctrl+M / Ctrl+I open the
 // maintenance functions while "kv1374.ini" is in the current directory.
@@ -49,12 +49,12 @@ public:
     // The record of the selected row, or nullptr.
     const UnitRecord* SelectedUnit() const;
 
-    // Columns, by logical column 0..8.
-    static int CommandOfColumn(int logical);   // 32783..32791
+    // Columns, by logical column 0..9.
+    static int CommandOfColumn(int logical);   // 32783..32791, 32830
     static int ColumnOfCommand(int command);   // -1 for other commands
     bool IsColumnShown(int logical) const { return m_shown.at(static_cast<std::size_t>(logical)); }
     int StartupWidth(int logical) const { return m_width.at(static_cast<std::size_t>(logical)); }
-    void OnShowColumn(int command);            // flips the column of 32783..32791
+    void OnShowColumn(int command);            // flips the column of 32783..32791, 32830
 
     // Header click on logical column `logical`.
     void OnColumnClick(int logical);
@@ -64,6 +64,9 @@ public:
     void OnClearList();
     // Command 32779: empties the list and searches (broadcast, or the specified address).
     void RunSearch();
+    // Command 32831: empties the list and searches on every interface at once; each row's
+    // "found via" column names the interface and PC address its unit answered on.
+    void RunInterfaceSearch();
 
     // The context menu for the selected row (menu 146 with its recent-applications submenu and,
     // for a ZM-Q2, the continuous-output item), or nullptr without a selected record. Writes the

@@ -48,6 +48,10 @@ void CKorvaneView::RegisterCommands(CommandRouter& router)
         OnClearList();
         RunSearch();
     });
+    router.setHandler(command::kSearchAllInterfaces, [this] {
+        OnClearList();
+        RunInterfaceSearch();
+    });
     router.setHandler(command::kClearList, [this] { OnClearList(); });
     for (int c = 0; c < kListColumnCount; ++c) {
         const int command = CommandOfColumn(c);

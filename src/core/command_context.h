@@ -4,6 +4,7 @@
 // failures and the unit's answers are said, and the destination the last search left. The
 // program and korvanectl each own one and hand it to every command; a test builds its own.
 #include "environment_settings.h"
+#include "search_interfaces.h"
 #include "text_codec.h"
 #include "udp_socket.h"
 #include "unit_link.h"
@@ -19,6 +20,7 @@ class QPrinter;
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace korvane {
 
@@ -65,6 +67,10 @@ struct CommandContext {
     std::function<QString(const QString& title, const QString& folder, const QString& filter)> chooseSaveFile;
     // A text for the status bar's first pane until the next search. Empty: nowhere.
     std::function<void(const QString& text)> statusText;
+
+    // The PC's interfaces a search on every interface goes out through (the simulated ones in
+    // --demo and the tests).
+    std::function<std::vector<SearchInterface>()> searchInterfaces = [] { return ListSearchInterfaces(); };
 
     // The link settings of every open and send (korvanectl's --target directs the search).
     std::function<LinkSettings()> linkSettings = ReadLinkSettings;

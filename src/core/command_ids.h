@@ -13,6 +13,7 @@ inline constexpr int kAppExit = 57665;
 
 // Search
 inline constexpr int kBroadcastSearch = 32779;   // Ctrl+F
+inline constexpr int kSearchAllInterfaces = 32831; // the broadcast search on every interface at once
 
 // Edit (also the list's context menu 146)
 inline constexpr int kIpAddressSetting = 32772;
@@ -31,6 +32,7 @@ inline constexpr int kShowColumnFirmware = 32788;
 inline constexpr int kShowColumnState = 32789;
 inline constexpr int kShowColumnStatus = 32790;
 inline constexpr int kShowColumnPort = 32791;
+inline constexpr int kShowColumnFoundVia = 32830;  // the interface a search on every interface found the unit on
 inline constexpr int kViewToolBar = 59392;
 inline constexpr int kViewStatusBar = 59393;
 inline constexpr int kClearList = 32776;

@@ -60,6 +60,26 @@ int WaitReply(CommandContext& context, UnitLink& link, std::uint8_t command,
     return result;
 }
 
+int WaitReplyVia(CommandContext& context, UnitLinkSet& links, std::uint8_t command,
+                 const std::function<void(std::span<const std::uint8_t>, std::size_t via)>& onReply)
+{
+    WaitHooks hooks;
+    hooks.onReplyVia = onReply;
+    hooks.onIdle = context.idle;
+    if (context.progress) {
+        context.progress(0);
+        hooks.onProgress = context.progress;
+    }
+    int result = 0;
+    {
+        BusyScope busy(context);
+        result = WaitReplyLoop(links, command, *context.clock, hooks);
+    }
+    if (context.progress)
+        context.progress(-1);
+    return result;
+}
+
 int WaitReplyTimed(CommandContext& context, UnitLink& link, std::uint8_t command, TimedReplyMessage message,
                    std::uint32_t timeoutMs, const AcceptedSenders& senders)
 {

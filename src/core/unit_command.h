@@ -3,6 +3,7 @@
 // and the wait that follows it, with the context's cursor, progress and messages.
 #include "column_text.h"
 #include "command_context.h"
+#include "unit_link_set.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,12 @@ std::unique_ptr<UnitLink> MakeUnitLink(CommandContext& context);
 int WaitReply(CommandContext& context, UnitLink& link, std::uint8_t command,
               const std::function<void(std::span<const std::uint8_t>)>& onReply = {},
               const AcceptedSenders& senders = AcceptedSenders::Any());
+
+// The collecting wait of a search on every interface: one window over all the links, with the
+// context's cursor and progress; onReply gets every reply with result 0 and the index of the link
+// that received it. Returns the result code.
+int WaitReplyVia(CommandContext& context, UnitLinkSet& links, std::uint8_t command,
+                 const std::function<void(std::span<const std::uint8_t>, std::size_t via)>& onReply);
 
 // When WaitReplyTimed shows the answer's message (the one of command 0x51).
 enum class TimedReplyMessage {

@@ -50,6 +50,13 @@ inline constexpr int kSearching = 10100;        // beside the status bar's progr
 // message naming net.core.rmem_max as the cure (a box in the program, stderr in korvanectl).
 inline constexpr int kLostAnswersStatus = 10150;
 inline constexpr int kLostAnswersMessage = 10151;
+// The search on every interface: the list's "found via" column (interface name and PC address),
+// no interface to search on, the interfaces whose request did not leave ("%1": one per line,
+// each with its reason), and why an interface's socket could not be opened on its address.
+inline constexpr int kColumnFoundVia = 20400;
+inline constexpr int kNoSearchInterface = 20401;
+inline constexpr int kInterfacesNotSearched = 20402;
+inline constexpr int kInterfaceBindFailed = 20403;
 
 // ---- the link's failures -----------------------------------------------------------------------
 inline constexpr int kBindFailed = 61248;       // port 9090 could not be bound

@@ -42,6 +42,10 @@ public:
     // The receive buffer the system granted, in bytes (0 when it cannot tell).
     virtual int receiveBufferBytes() const { return 0; }
 
+    // A descriptor poll() can watch for this socket's datagrams, so that one wait can watch
+    // several sockets at once; -1 when the backend has none (the simulated LAN) or is closed.
+    virtual int pollDescriptor() const { return -1; }
+
     // False with errorCode := the system's error number when closing failed.
     virtual bool close(int& errorCode) = 0;
 };

@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <vector>
+
 #ifdef __linux__
 #include <linux/sock_diag.h>  // SK_MEMINFO_DROPS
 #endif
@@ -111,6 +113,8 @@ public:
 
     int receiveBufferBytes() const override { return grantedReceiveBuffer_; }
 
+    int pollDescriptor() const override { return fd_; }
+
     bool close(int& errorCode) override
     {
         // Linux releases the descriptor even when close reports an error, so it is never reused.
@@ -176,6 +180,16 @@ std::unique_ptr<DatagramSocket> MakeUdpSocket()
 std::unique_ptr<DatagramSocket> MakeUdpSocketWithReceiveBuffer(int receiveBufferBytes)
 {
     return std::make_unique<UdpSocket>(receiveBufferBytes);
+}
+
+void WaitAnyReadable(std::span<const int> descriptors, int timeoutMs)
+{
+    std::vector<pollfd> polls;
+    polls.reserve(descriptors.size());
+    for (const int fd : descriptors)
+        polls.push_back({fd, POLLIN, 0});
+    // An interrupted poll simply returns early: the caller's loop checks its time again.
+    (void)::poll(polls.data(), polls.size(), timeoutMs < 0 ? 0 : timeoutMs);
 }
 
 } // namespace korvane

@@ -3,6 +3,8 @@
 // WSAEWOULDBLOCK, FIONBIO) stay inside udp_socket.cpp.
 #include "datagram_socket.h"
 
+#include <span>
+
 namespace korvane {
 
 // The receive buffer every unit link asks for. A search reply takes about 1 KiB of buffer in the
@@ -17,5 +19,9 @@ std::unique_ptr<DatagramSocket> MakeUdpSocket();
 // The same with a receive buffer of the given size asked for (the tests use a small one to see
 // drops counted).
 std::unique_ptr<DatagramSocket> MakeUdpSocketWithReceiveBuffer(int receiveBufferBytes);
+
+// Returns as soon as one of the descriptors (DatagramSocket::pollDescriptor) has a datagram
+// waiting, or after timeoutMs at the latest.
+void WaitAnyReadable(std::span<const int> descriptors, int timeoutMs);
 
 } // namespace korvane

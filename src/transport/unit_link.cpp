@@ -35,15 +35,26 @@ bool UnitLink::IsOpen() const
     return socket_ != nullptr;
 }
 
+void UnitLink::BindToInterface(std::uint32_t address)
+{
+    interfaceAddress_ = address;
+}
+
 bool UnitLink::Open()
 {
-    const LinkSettings s = settings_();
     std::optional<std::uint32_t> bindAddress;
-    if (s.ownIpCheck == 0)
+    std::uint16_t bindPort = kUnitPort;
+    if (interfaceAddress_) {
+        // Any free port: the units answer to the port a request came from, and one interface's
+        // search must not fail because another program holds 9090 on that address.
+        bindAddress = interfaceAddress_;
+        bindPort = 0;
+    } else if (const LinkSettings s = settings_(); s.ownIpCheck == 0) {
         bindAddress = BindAddressFrom(s.ownIp);
+    }
 
     auto socket = factory_();
-    const std::optional<OpenStep> failed = socket ? socket->open(bindAddress, kUnitPort) : OpenStep::Create;
+    const std::optional<OpenStep> failed = socket ? socket->open(bindAddress, bindPort) : OpenStep::Create;
     if (!failed) {
         socket_ = std::move(socket);
         return true;
@@ -52,7 +63,10 @@ bool UnitLink::Open()
     case OpenStep::Startup: reporter_.fixedText("Failed to init the WinSock."); break;
     case OpenStep::Create: reporter_.fixedText("Failed to create the socket."); break;
     // The PC's address the user chose is probably no longer one of the PC's addresses.
-    case OpenStep::Bind: reporter_.stringMessage(text::kBindFailed, 0); break;
+    // An interface's address can vanish between listing it and binding to it (a cable pulled).
+    case OpenStep::Bind:
+        reporter_.stringMessage(interfaceAddress_ ? text::kInterfaceBindFailed : text::kBindFailed, 0);
+        break;
     case OpenStep::NonBlocking: reporter_.fixedText("Failed to change the socket mode."); break;
     case OpenStep::Broadcast: reporter_.fixedText("Failed to set the socket option."); break;
     }
@@ -61,8 +75,12 @@ bool UnitLink::Open()
 
 bool UnitLink::SendTo(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> data)
 {
-    const LinkSettings s = settings_();
-    const std::uint32_t destination = s.useCheckFlag != 0 ? s.searchAddress : address;
+    std::uint32_t destination = address;
+    if (!interfaceAddress_) {
+        const LinkSettings s = settings_();
+        if (s.useCheckFlag != 0)
+            destination = s.searchAddress;
+    }
     sendError_ = 0;
     if (!socket_ && !Open())
         return false;
@@ -113,6 +131,11 @@ std::uint64_t UnitLink::DroppedDatagrams() const
 int UnitLink::ReceiveBufferBytes() const
 {
     return socket_ ? socket_->receiveBufferBytes() : 0;
+}
+
+int UnitLink::PollDescriptor() const
+{
+    return socket_ ? socket_->pollDescriptor() : -1;
 }
 
 void UnitLink::WaitReadable(int timeoutMs)

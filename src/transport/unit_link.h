@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -37,8 +38,14 @@ public:
     UnitLink(const UnitLink&) = delete;
     UnitLink& operator=(const UnitLink&) = delete;
 
+    // Makes this the link of one of the PC's interfaces (the search on every interface): it binds
+    // to that address (host order) with a port the system picks, and sends where it is told:
+    // neither "OwnIP" nor "use_checkflg" applies to it. Call before the first send.
+    void BindToInterface(std::uint32_t address);
+
     // address in host order. Sends to the configured search address instead while
-    // "use_checkflg" is set. False when opening the socket or sending failed.
+    // "use_checkflg" is set (not on an interface's link). False when opening the socket or
+    // sending failed.
     bool SendTo(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> data);
     // Why the last SendTo failed after the socket opened: the system's error number, 0 when the
     // socket did not say (or the failure was opening it, which the reporter was told).
@@ -61,6 +68,8 @@ public:
     std::uint64_t DroppedDatagrams() const;
     // The receive buffer the system granted (0 while closed or when it cannot tell).
     int ReceiveBufferBytes() const;
+    // The socket's descriptor for poll() (see DatagramSocket::pollDescriptor); -1 while closed.
+    int PollDescriptor() const;
 
 private:
     bool Open();
@@ -71,6 +80,7 @@ private:
     std::unique_ptr<DatagramSocket> socket_;  // null while the link is closed
     int sendError_ = 0;
     std::uint32_t lastDestination_ = 0xFFFFFFFF;
+    std::optional<std::uint32_t> interfaceAddress_;  // set: the link of that PC address
 };
 
 } // namespace korvane

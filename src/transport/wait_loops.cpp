@@ -1,6 +1,7 @@
 #include "wait_loops.h"
 
 #include "unit_link.h"
+#include "unit_link_set.h"
 #include "unit_protocol.h"
 
 #include <algorithm>
@@ -23,9 +24,38 @@ public:
     void sleepFor(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
+// What a wait reads from: one link, or the links of every interface (via: which one).
+class OneLink {
+public:
+    explicit OneLink(UnitLink& link) : link_(link) {}
+    int Receive(std::span<std::uint8_t> buffer, std::uint32_t& sender, std::size_t& via)
+    {
+        via = 0;
+        return link_.Receive(buffer, sender);
+    }
+    void WaitReadable(int timeoutMs) { link_.WaitReadable(timeoutMs); }
+
+private:
+    UnitLink& link_;
+};
+
+struct Unhanded {
+    std::vector<std::uint8_t> datagram;
+    std::size_t via = 0;
+};
+
+void HandOn(const WaitHooks& hooks, const Unhanded& reply)
+{
+    if (hooks.onReply)
+        hooks.onReply(reply.datagram);
+    if (hooks.onReplyVia)
+        hooks.onReplyVia(reply.datagram, reply.via);
+}
+
 // The one loop behind both waits. collecting: the 2000 ms window restarted by each answer
 // (0x40, 0x50, 0x52); otherwise a single answer within timeoutMs.
-int RunWait(UnitLink& link, std::uint8_t command, bool collecting, std::uint32_t timeoutMs, Clock& clock,
+template <class Source>
+int RunWait(Source& link, std::uint8_t command, bool collecting, std::uint32_t timeoutMs, Clock& clock,
             const WaitHooks& hooks)
 {
     std::array<std::uint8_t, kReceiveBufferSize> buffer{};
@@ -37,7 +67,8 @@ int RunWait(UnitLink& link, std::uint8_t command, bool collecting, std::uint32_t
     std::uint32_t start = first;
     int result = result::kNothingReceived;
     // Collecting: replies with result 0, read from the socket but not yet handed to onReply.
-    std::deque<std::vector<std::uint8_t>> unhanded;
+    std::deque<Unhanded> unhanded;
+    const bool handsOn = hooks.onReply || hooks.onReplyVia;
 
     for (;;) {
         // Read everything that waits before anything else is done.
@@ -46,7 +77,8 @@ int RunWait(UnitLink& link, std::uint8_t command, bool collecting, std::uint32_t
         bool windowClosed = false;
         for (;;) {
             std::uint32_t sender = 0;
-            const int n = link.Receive(buffer, sender);
+            std::size_t via = 0;
+            const int n = link.Receive(buffer, sender, via);
             if (n < 0) {
                 receiveFailed = true;  // the link has reported the error; the last result stands
                 break;
@@ -67,8 +99,8 @@ int RunWait(UnitLink& link, std::uint8_t command, bool collecting, std::uint32_t
                     // The window is measured from 10 ms before the reply, as the units' tools
                     // have always measured it.
                     start = now - 10;
-                    if (result == result::kSuccess && hooks.onReply)
-                        unhanded.emplace_back(datagram.begin(), datagram.end());
+                    if (result == result::kSuccess && handsOn)
+                        unhanded.push_back({{datagram.begin(), datagram.end()}, via});
                 }
             }
             std::fill_n(buffer.begin(), n, std::uint8_t{0});
@@ -83,14 +115,14 @@ int RunWait(UnitLink& link, std::uint8_t command, bool collecting, std::uint32_t
         }
 
         if (!unhanded.empty()) {
-            hooks.onReply(unhanded.front());
+            HandOn(hooks, unhanded.front());
             unhanded.pop_front();
             if (hooks.onProgress)
                 hooks.onProgress(static_cast<int>(std::min(clock.tickCount() - start, window)));
             if (!receiveFailed && !overLimit && !windowClosed)
                 continue;  // read again before the next reply is handed on
             while (!unhanded.empty()) {
-                hooks.onReply(unhanded.front());
+                HandOn(hooks, unhanded.front());
                 unhanded.pop_front();
             }
         }
@@ -128,13 +160,21 @@ Clock& SteadyClock()
 int WaitReplyLoop(UnitLink& link, std::uint8_t command, Clock& clock, const WaitHooks& hooks)
 {
     const bool collecting = CollectsReplies(command);
-    return RunWait(link, command, collecting, static_cast<std::uint32_t>(kSingleAnswerMs), clock, hooks);
+    OneLink source(link);
+    return RunWait(source, command, collecting, static_cast<std::uint32_t>(kSingleAnswerMs), clock, hooks);
+}
+
+int WaitReplyLoop(UnitLinkSet& links, std::uint8_t command, Clock& clock, const WaitHooks& hooks)
+{
+    const bool collecting = CollectsReplies(command);
+    return RunWait(links, command, collecting, static_cast<std::uint32_t>(kSingleAnswerMs), clock, hooks);
 }
 
 int WaitReplyTimedLoop(UnitLink& link, std::uint8_t command, std::uint32_t timeoutMs, Clock& clock,
                        const WaitHooks& hooks)
 {
-    return RunWait(link, command, false, timeoutMs, clock, hooks);
+    OneLink source(link);
+    return RunWait(source, command, false, timeoutMs, clock, hooks);
 }
 
 } // namespace korvane

@@ -22,6 +22,7 @@
 // The loops show nothing: messages, cursor and progress bar belong to the caller, through hooks.
 #include "unit_protocol.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -29,6 +30,7 @@
 namespace korvane {
 
 class UnitLink;
+class UnitLinkSet;
 
 // Milliseconds since some start; wraps at 2^32 like the system tick count.
 // sleepFor lets ms pass on this clock: the system clock really sleeps, a virtual clock
@@ -49,6 +51,9 @@ inline constexpr std::uint32_t kCollectingWaitLimitMs = 60000;
 struct WaitHooks {
     // Collecting commands: each reply whose CheckReply result is 0, exactly as received.
     std::function<void(std::span<const std::uint8_t>)> onReply;
+    // The same with the index of the link that received it (a wait over a UnitLinkSet; 0 for
+    // a wait over one link).
+    std::function<void(std::span<const std::uint8_t>, std::size_t via)> onReplyVia;
     // Collecting commands: the window's elapsed time, 0..2000, after every check.
     std::function<void(int position)> onProgress;
     // Before each sleep: the window repaints here.
@@ -61,6 +66,8 @@ struct WaitHooks {
 // closed; any other command the first result that is neither -1 nor 7, or 10 after 8000 ms.
 // A receive error leaves with the last result (0xFF when nothing was checked).
 int WaitReplyLoop(UnitLink& link, std::uint8_t command, Clock& clock, const WaitHooks& hooks);
+// The same over the links of every interface: one window for all of them.
+int WaitReplyLoop(UnitLinkSet& links, std::uint8_t command, Clock& clock, const WaitHooks& hooks);
 
 // WaitReplyTimed's loop: single-answer, with the time-out given. Only hooks.onIdle is called:
 // no replies are passed on and no progress is shown.

@@ -258,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(CommandRouter::commandOf(popups.last()->menu()->actions().first()), 32806);
         QVERIFY(!frame->router().state(32806).enabled);
 
-        // The column bar: nine check items in the menu's order.
+        // The column bar: ten check items in the menu's order; "found via" is off until shown.
         QMenu* view = popups.at(3)->menu();
         QMenu* columns = view->actions().first()->menu();
         QVERIFY(columns);
@@ -266,9 +266,18 @@ private Q_SLOTS:
         for (QAction* a : columns->actions()) {
             ids << CommandRouter::commandOf(a);
             QVERIFY(a->isCheckable());
-            QVERIFY(a->isChecked());
+            QCOMPARE(a->isChecked(), CommandRouter::commandOf(a) != 32830);
         }
-        QCOMPARE(ids, (QList<int>{32783, 32784, 32791, 32786, 32785, 32787, 32788, 32789, 32790}));
+        QCOMPARE(ids, (QList<int>{32783, 32784, 32791, 32786, 32785, 32787, 32788, 32789, 32790, 32830}));
+        QCOMPARE(columns->actions().last()->text(), QStringLiteral("検出経路"));
+
+        // Search: the broadcast search, and beside it the search on every interface.
+        QList<int> searches;
+        for (QAction* a : popups.at(1)->menu()->actions())
+            searches << CommandRouter::commandOf(a);
+        QCOMPARE(searches, (QList<int>{32779, 32831}));
+        QCOMPARE(frame->router().findAction(32831)->statusTip(),
+                 QStringLiteral("すべてのネットワークインターフェイスから同時にユニットを検索します"));
 
         QAction* search = frame->router().findAction(32779);
         QVERIFY(search);
@@ -296,7 +305,31 @@ private Q_SLOTS:
         QVERIFY(app.InitInstance());
         QCOMPARE(app.mainFrame()->menuBar()->actions().first()->text(), QStringLiteral("&File"));
         QCOMPARE(app.mainFrame()->router().findAction(32779)->toolTip(), QStringLiteral("Search Units"));
+        QCOMPARE(app.mainFrame()->router().findAction(32831)->text(), QStringLiteral("Search on &All Interfaces"));
+        QCOMPARE(app.mainFrame()->router().findAction(32831)->toolTip(), QStringLiteral("Search All Interfaces"));
+        QCOMPARE(app.mainFrame()->router().findAction(32830)->text(), QStringLiteral("Found via"));
+        QCOMPARE(app.document()->headerData(kFoundViaColumn, Qt::Horizontal).toString(), QStringLiteral("Found via"));
         QCOMPARE(app.mainFrame()->messagePane()->text(), QStringLiteral("Ready"));
+    }
+
+    // The demonstration's search on every interface goes out through its two simulated network
+    // cards only; the PC's own interfaces are never listed, let alone used.
+    void demo_searchOnEveryInterface_usesTheSimulatedCards()
+    {
+        AppOptions o = Options(QStringLiteral("en_US"));
+        o.demo = true;
+        CKorvaneApp app(o);
+        QVERIFY(app.InitInstance());
+        const auto cards = app.commandContext().searchInterfaces();
+        QCOMPARE(cards.size(), std::size_t{2});
+        QCOMPARE(QString::fromStdString(FoundViaText(cards[0])), QStringLiteral("eth0 (192.168.0.2)"));
+        QCOMPARE(QString::fromStdString(FoundViaText(cards[1])), QStringLiteral("eth1 (192.168.10.2)"));
+        QVERIFY(app.mainFrame()->router().execute(32831));
+        const CKorvaneDoc* doc = app.document();
+        QVERIFY(doc->GetUnitCount() > 10);
+        for (int row = 0; row < doc->GetUnitCount(); ++row)
+            QCOMPARE(doc->CellText(row, kFoundViaColumn), QStringLiteral("eth0 (192.168.0.2)"));
+        QVERIFY(m_messages->shown.isEmpty());
     }
 
     void ctrlN_doesNotResetTheDocument()

@@ -680,6 +680,97 @@ private Q_SLOTS:
         QVERIFY(statusTexts.isEmpty());
     }
 
+    // The search on every interface (32831): one request per interface to its subnet's
+    // broadcast; each row names the interface it answered on in the "found via" column, which
+    // stays hidden until the user shows it (32830), and which an ordinary search leaves empty.
+    void searchAllInterfaces_fillsFoundVia_hiddenUntilShown()
+    {
+        sim::SimFleet fleet;
+        sim::SimUnit u;
+        u.modelCode = '%';
+        u.mac = {0x02, 0x4B, 0x56, 0, 0, 1};
+        u.ip = Ipv4(192, 168, 0, 20);
+        fleet.units.push_back(u);
+        u.modelCode = 'T';
+        u.mac[5] = 2;
+        u.ip = Ipv4(10, 20, 0, 21);
+        fleet.units.push_back(u);
+        const auto lan = startLan(fleet);
+        useInterfaces();
+        ListFixture f(*m_context);
+        f.doc.AddUnit(MakeUnit('%', "stale", Ipv4(10, 0, 0, 1), 99));
+        QVERIFY(f.view->isColumnHidden(kFoundViaColumn));
+        QCOMPARE(f.router.state(32830).check, 0);
+
+        QVERIFY(f.router.execute(32831));
+        QCOMPARE(f.column(1), (QStringList{QStringLiteral("192.168.0.20"), QStringLiteral("10.20.0.21")}));
+        // The simulated LAN is one segment: both units answer on both cards, the first answer wins.
+        QCOMPARE(f.column(kFoundViaColumn),
+                 (QStringList{QStringLiteral("eth0 (192.168.0.2)"), QStringLiteral("eth0 (192.168.0.2)")}));
+        const std::vector<sim::SentDatagram> sent = lan->sent();
+        QCOMPARE(sent.size(), std::size_t(2));
+        QCOMPARE(sent[0].address, Ipv4(192, 168, 0, 255));
+        QCOMPARE(sent[1].address, Ipv4(10, 20, 255, 255));
+        QVERIFY(m_messages->shown.isEmpty());
+
+        QVERIFY(f.router.execute(32830));
+        QVERIFY(!f.view->isColumnHidden(kFoundViaColumn));
+        QCOMPARE(f.router.state(32830).check, 1);
+        QCOMPARE(f.doc.headerData(kFoundViaColumn, Qt::Horizontal).toString(), QStringLiteral("検出経路"));
+
+        QVERIFY(f.router.execute(32779));
+        QCOMPARE(f.doc.GetUnitCount(), 2);
+        QCOMPARE(f.column(kFoundViaColumn), (QStringList{QString(), QString()}));
+    }
+
+    void foundViaColumn_shownFlagAndWidthSurviveRestart()
+    {
+        {
+            ListFixture f(*m_context);
+            QVERIFY(f.router.execute(32830));
+            f.view->setColumnWidth(kFoundViaColumn, 230);
+        }
+        QCOMPARE(ProfileStore::readInt(kSettings, QStringLiteral("Column Item 10"), -1), 1);
+        QCOMPARE(ProfileStore::readInt(kSettings, QStringLiteral("Column Width 10"), -1), 230);
+        ListFixture again(*m_context);
+        QVERIFY(!again.view->isColumnHidden(kFoundViaColumn));
+        QCOMPARE(again.view->columnWidth(kFoundViaColumn), 230);
+    }
+
+    // A card whose address is gone when its socket binds: the other card is still searched, and
+    // one message names the card that was not, with why.
+    void searchAllInterfaces_vanishedCard_theOtherIsSearched_andItIsNamed()
+    {
+        sim::SimFleet fleet;
+        sim::SimUnit u;
+        u.modelCode = '%';
+        u.mac = {0x02, 0x4B, 0x56, 0, 0, 1};
+        u.ip = Ipv4(10, 20, 0, 20);
+        fleet.units.push_back(u);
+        const auto lan = startLan(fleet);
+        lan->setHostAddresses({Ipv4(10, 20, 0, 2)});
+        useInterfaces();
+        ListFixture f(*m_context);
+        QVERIFY(f.router.execute(32831));
+        QCOMPARE(f.column(kFoundViaColumn), QStringList{QStringLiteral("eth1 (10.20.0.2)")});
+        QCOMPARE(m_messages->ids(), QList<int>{20402});
+        QCOMPARE(m_messages->shown.at(0).kind, MessageKind::Error);
+        QCOMPARE(m_messages->shown.at(0).text,
+                 FormatString(20402, {QStringLiteral("eth0 (192.168.0.2): ") + FormatString(20403)}));
+    }
+
+    void searchAllInterfaces_noCard_emptiesTheListAndSays20401()
+    {
+        const auto lan = startLan(sim::SimFleet{});
+        m_context->searchInterfaces = [] { return std::vector<SearchInterface>{}; };
+        ListFixture f(*m_context);
+        f.doc.AddUnit(MakeUnit('%', "stale", Ipv4(10, 0, 0, 1), 99));
+        QVERIFY(f.router.execute(32831));
+        QCOMPARE(f.doc.GetUnitCount(), 0);
+        QCOMPARE(m_messages->ids(), QList<int>{20401});
+        QVERIFY(lan->sent().empty());
+    }
+
     // Every answer restarts the search window, measured from 10 ms before the answer; the wait
     // sees it closed at the first millisecond past 2000 ms. So a unit answering 1991 ms after the
     // previous one is still listed, one answering 1992 ms or more after it is not, and the search
@@ -727,6 +818,15 @@ private:
         m_context->sockets = sim::SimulatedSocketFactory(lan);
         m_context->clock = &m_clock;
         return lan;
+    }
+
+    // The search on every interface goes out through two simulated cards, never the PC's own.
+    void useInterfaces()
+    {
+        m_context->searchInterfaces = [] {
+            return std::vector<SearchInterface>{{QStringLiteral("eth0"), Ipv4(192, 168, 0, 2), Ipv4(255, 255, 255, 0)},
+                                                {QStringLiteral("eth1"), Ipv4(10, 20, 0, 2), Ipv4(255, 255, 0, 0)}};
+        };
     }
 
     std::unique_ptr<TempProfile> m_profile;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -85,6 +86,46 @@ TEST(Json, KeepsTheNameExact_EscapingItsControlCharacters)
 {
     const std::string json = FormatJson({RowNamed("=A\x1B[2J\r\t\"B")});
     EXPECT_NE(json.find("{\"name\": \"=A\\u001B[2J\\r\\t\\\"B\", \"ip\""), std::string::npos) << json;
+}
+
+// After a search on every interface: the interface and PC address each unit answered on, after
+// the status, under the same rules as every other text.
+TEST(Via, CsvHasAViaFieldAfterTheStatus)
+{
+    UnitRow row = RowNamed("n");
+    row.via = "eth1 (10.0.0.1)";
+    EXPECT_EQ(FormatCsv({row}, true), "name,ip,port,dhcp,model,mac,firmware,state,status,via,modelCode\n"
+                                      "n,192.168.0.10,8500,OFF,Corvo,02:4B:56:00:93:01,\"1.23 \",RUN,Normal,"
+                                      "eth1 (10.0.0.1),37\n");
+    // Without the search on every interface the output stays as it was.
+    EXPECT_EQ(FormatCsv({row}).find("via"), std::string::npos);
+}
+
+TEST(Via, JsonHasAViaKeyAfterTheStatus)
+{
+    UnitRow row = RowNamed("n");
+    row.via = "eth1 (10.0.0.1)";
+    const std::string json = FormatJson({row}, true);
+    EXPECT_NE(json.find("\"status\": \"Normal\", \"via\": \"eth1 (10.0.0.1)\", \"modelCode\": 37}"), std::string::npos)
+        << json;
+    EXPECT_EQ(FormatJson({row}).find("via"), std::string::npos);
+}
+
+TEST(Via, TableHasTheFoundViaColumnLast_AlignedLikeTheOthers)
+{
+    const std::array<std::string, kColumnCount> headers = {"Name", "IP", "Port", "DHCP", "Model", "MAC",
+                                                           "Firmware", "State", "Status"};
+    UnitRow first = RowNamed("n");
+    first.via = "eth1 (10.0.0.1)";
+    UnitRow second = RowNamed("n");
+    second.texts[8] = "Error (0x3)";
+    second.via = "wlan\x1B" "0 (10.9.0.1)";
+    const std::string table = FormatTable({first, second}, headers, "Found via");
+    const std::string lead = "n     192.168.0.10  8500  OFF   Corvo  02:4B:56:00:93:01  1.23      RUN    ";
+    EXPECT_EQ(table, "Name  IP            Port  DHCP  Model  MAC                Firmware  State  Status       Found via\n"
+                         + lead + "Normal       eth1 (10.0.0.1)\n"
+                         + lead + "Error (0x3)  wlan" + kReplacement + "0 (10.9.0.1)\n");
+    EXPECT_EQ(FormatTable({first}, headers).find("eth1"), std::string::npos);
 }
 
 } // namespace

@@ -61,9 +61,13 @@ constexpr const char* kHelp =
     "usage: korvanectl [--lang jp|en] [--target A.B.C.D] COMMAND [options]\n"
     "\n"
     "Commands:\n"
-    "  search [--format table|json|csv]\n"
+    "  search [--format table|json|csv] [--all-interfaces]\n"
     "      Searches the units and lists them as the unit list does (family filters of the\n"
     "      profile, \"kv1374.ini\" in the current directory, one row per MAC address).\n"
+    "      --all-interfaces searches on every network interface that is up at once (one\n"
+    "      broadcast per PC address, to its subnet) and adds the interface and PC address each\n"
+    "      unit answered on (\"via\"; the first answer of a MAC wins). Not with --target. An\n"
+    "      interface whose request could not leave is named on stderr; exit 1 when none left.\n"
     "      table and csv show a control character of a unit's name as U+FFFD; csv also puts an\n"
     "      apostrophe (') before a text that starts with =, +, -, @, TAB or CR, so that a\n"
     "      spreadsheet shows it rather than running it as a formula. json keeps every text exact.\n"
@@ -271,6 +275,18 @@ public:
         return outcome.sent && !reporter.failed;
     }
 
+    // The search on every interface; false when no request left or receiving failed. The
+    // interfaces that could not be searched and the lost-answer count go to stderr.
+    bool searchAllInterfaces(SearchOutcome& outcome)
+    {
+        outcome = RunInterfaceSearch(context);
+        if (const SearchProblem problem = InterfaceSearchProblem(outcome); problem.stringId != 0)
+            PrintLine(stderr, FormatString(problem.stringId, {problem.lines}));
+        if (outcome.lost > 0)
+            PrintLine(stderr, FormatString(text::kLostAnswersMessage, {static_cast<long long>(outcome.lost)}));
+        return outcome.sent && !reporter.failed;
+    }
+
     StderrReporter reporter;
     CommandContext context;
 };
@@ -311,27 +327,33 @@ bool CheckKnown(const Options& o, std::initializer_list<const char*> valueKeys, 
 
 int RunSearchCommand(const Options& o)
 {
-    if (!CheckKnown(o, {"format"}, {}))
+    if (!CheckKnown(o, {"format"}, {"all-interfaces"}))
         return kExitUsage;
     const std::string format = o.values.count("format") ? o.values.at("format") : "table";
     if (format != "table" && format != "json" && format != "csv")
         return Usage("--format takes table, json or csv");
+    const bool allInterfaces = o.flags.count("all-interfaces") != 0;
+    if (allInterfaces && o.target)
+        return Usage("--all-interfaces searches by broadcast: it does not take --target");
 
     CtlContext ctl(o.target);
     SearchOutcome search;
-    if (!ctl.search(search))
+    if (!(allInterfaces ? ctl.searchAllInterfaces(search) : ctl.search(search)))
         return kExitSocket;
 
     const StringLookup strings = PackStrings();
     std::vector<UnitRow> rows;
-    for (const UnitRecord& unit : search.listed)
-        rows.push_back(RowOf(unit, strings, ctl.context.codePage));
+    for (std::size_t i = 0; i < search.listed.size(); ++i) {
+        rows.push_back(RowOf(search.listed[i], strings, ctl.context.codePage));
+        if (allInterfaces)
+            rows.back().via = FoundViaText(search.foundVia.at(i));
+    }
 
     std::string out;
     if (format == "json") {
-        out = korvanectl::FormatJson(rows);
+        out = korvanectl::FormatJson(rows, allInterfaces);
     } else if (format == "csv") {
-        out = korvanectl::FormatCsv(rows);
+        out = korvanectl::FormatCsv(rows, allInterfaces);
     } else {
         // The list's column titles.
         std::array<std::string, korvanectl::kColumnCount> headers;
@@ -340,7 +362,13 @@ int RunSearchCommand(const Options& o)
             if (headers[c].empty())
                 headers[c] = korvanectl::kColumnKeys[c];
         }
-        out = korvanectl::FormatTable(rows, headers);
+        std::string viaHeader;
+        if (allInterfaces) {
+            viaHeader = strings(text::kColumnFoundVia);
+            if (viaHeader.empty())
+                viaHeader = korvanectl::kViaKey;
+        }
+        out = korvanectl::FormatTable(rows, headers, viaHeader);
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return search.lost > 0 ? kExitAnswersLost : kExitOk;
@@ -901,8 +929,8 @@ int RunReport(const Options& o)
     return korvanectl::WriteReport(ReportLines(ctl.context, *settings), pdf.get()) ? kExitOk : kExitUsage;
 }
 
-// Global options may stand anywhere; every option takes a value except --dhcp, --force, --yes
-// and --help.
+// Global options may stand anywhere; every option takes a value except --dhcp, --force, --yes,
+// --all-interfaces and --help.
 bool ParseArguments(int argc, char** argv, Options& o, bool& help)
 {
     for (int i = 1; i < argc; ++i) {
@@ -924,7 +952,7 @@ bool ParseArguments(int argc, char** argv, Options& o, bool& help)
             continue;
         }
         const std::string key = a.substr(2);
-        if (key == "dhcp" || key == "force" || key == "yes") {
+        if (key == "dhcp" || key == "force" || key == "yes" || key == "all-interfaces") {
             o.flags.insert(key);
             continue;
         }

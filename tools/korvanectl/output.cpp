@@ -109,32 +109,38 @@ std::size_t DisplayWidth(const std::string& utf8)
     return width;
 }
 
-std::string FormatTable(const std::vector<UnitRow>& rows, const std::array<std::string, kColumnCount>& headers)
+std::string FormatTable(const std::vector<UnitRow>& rows, const std::array<std::string, kColumnCount>& headers,
+                        const std::string& viaHeader)
 {
-    using Cells = std::array<std::string, kColumnCount>;
-    auto safe = [](const Cells& cells) {
+    // The nine columns, then "found via" when asked for.
+    using Cells = std::vector<std::string>;
+    const bool withVia = !viaHeader.empty();
+    auto safe = [withVia](const std::array<std::string, kColumnCount>& texts, const std::string& via) {
         Cells out;
-        for (std::size_t c = 0; c < kColumnCount; ++c)
-            out[c] = TerminalSafe(cells[c]);
+        for (const std::string& text : texts)
+            out.push_back(TerminalSafe(text));
+        if (withVia)
+            out.push_back(TerminalSafe(via));
         return out;
     };
-    const Cells safeHeaders = safe(headers);
+    const Cells safeHeaders = safe(headers, viaHeader);
     std::vector<Cells> safeRows;
     safeRows.reserve(rows.size());
     for (const UnitRow& row : rows)
-        safeRows.push_back(safe(row.texts));
+        safeRows.push_back(safe(row.texts, row.via));
 
-    std::array<std::size_t, kColumnCount> widths{};
-    for (std::size_t c = 0; c < kColumnCount; ++c) {
+    const std::size_t columns = safeHeaders.size();
+    std::vector<std::size_t> widths(columns);
+    for (std::size_t c = 0; c < columns; ++c) {
         widths[c] = DisplayWidth(safeHeaders[c]);
         for (const Cells& row : safeRows)
             widths[c] = std::max(widths[c], DisplayWidth(row[c]));
     }
-    auto line = [&](const std::array<std::string, kColumnCount>& cells) {
+    auto line = [&](const Cells& cells) {
         std::string out;
-        for (std::size_t c = 0; c < kColumnCount; ++c) {
+        for (std::size_t c = 0; c < columns; ++c) {
             out += cells[c];
-            if (c + 1 < kColumnCount)
+            if (c + 1 < columns)
                 out.append(widths[c] - DisplayWidth(cells[c]) + 2, ' ');
         }
         // Trailing spaces of the last column are part of its text; only padding is never added.
@@ -146,7 +152,7 @@ std::string FormatTable(const std::vector<UnitRow>& rows, const std::array<std::
     return out;
 }
 
-std::string FormatJson(const std::vector<UnitRow>& rows)
+std::string FormatJson(const std::vector<UnitRow>& rows, bool withVia)
 {
     if (rows.empty())
         return "[]\n";
@@ -159,21 +165,27 @@ std::string FormatJson(const std::vector<UnitRow>& rows)
             out += JsonString(rows[r].texts[c]);
             out += ", ";
         }
+        if (withVia)
+            out += JsonString(kViaKey) + ": " + JsonString(rows[r].via) + ", ";
         out += "\"modelCode\": " + std::to_string(rows[r].modelCode) + "}";
         out += r + 1 < rows.size() ? ",\n" : "\n";
     }
     return out + "]\n";
 }
 
-std::string FormatCsv(const std::vector<UnitRow>& rows)
+std::string FormatCsv(const std::vector<UnitRow>& rows, bool withVia)
 {
     std::string out;
     for (const char* key : kColumnKeys)
         out += std::string(key) + ",";
+    if (withVia)
+        out += std::string(kViaKey) + ",";
     out += "modelCode\n";
     for (const UnitRow& row : rows) {
         for (const std::string& text : row.texts)
             out += CsvField(text) + ",";
+        if (withVia)
+            out += CsvField(row.via) + ",";
         out += std::to_string(row.modelCode) + "\n";
     }
     return out;
