@@ -211,7 +211,9 @@ TEST_F(DirectFirmwareUdp, ABlockLeftUnansweredEndsWithTimeOutAfterFiveSeconds)
     const DirectTransferOutcome outcome = transfer("JT-K8");
     const qint64 took = timer.elapsed();
     EXPECT_EQ(outcome.result, direct_result::kTimeout);
-    EXPECT_GE(took, 5000);
+    // The wait's clock and this timer count whole milliseconds from different starts: one can
+    // read 4999 when the other has waited its full 5000.
+    EXPECT_GE(took, 4990);
     EXPECT_EQ(sentCommands(), (std::vector<int>{0x60, 0x61, 0x61}));
     EXPECT_EQ(DirectTransferMessage(outcome.result).stringId, 10135);
 }
