@@ -37,8 +37,11 @@ bool CommandRouter::execute(int id)
         return false;
     // A copy: the handler may replace its own entry.
     const Handler handler = m_handlers.value(id);
-    if (handler)
+    if (handler) {
+        ++m_running;
         handler();
+        --m_running;
+    }
     Q_EMIT commandExecuted(id);
     updateActions();
     return true;

@@ -35,6 +35,9 @@ public:
     CommandState state(int id) const;
     // Runs the handler when the command is enabled; false when it did not run.
     bool execute(int id);
+    // A handler is running (it may wait for a unit or show a dialog, and the event loop runs
+    // meanwhile): monitor mode starts no search then.
+    bool running() const { return m_running > 0; }
 
     // The command's action, made on first use; its text, tips and shortcuts are set by whoever
     // builds the menus, toolbar and accelerators.
@@ -54,6 +57,7 @@ private:
     QHash<int, Handler> m_handlers;
     QHash<int, UpdateHandler> m_updates;
     QHash<int, QAction*> m_actions;
+    int m_running = 0;
 };
 
 } // namespace korvane

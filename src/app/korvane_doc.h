@@ -4,9 +4,12 @@
 // the list shows whatever the records are. Ten logical columns, whichever the list shows: the
 // nine texts of the record, then the interface a search on every interface found the unit on.
 #include "column_text.h"
+#include "unit_monitor.h"
 #include "unit_record.h"
+#include "unit_rows.h"
 
 #include <QAbstractTableModel>
+#include <QDateTime>
 #include <QString>
 
 #include <array>
@@ -48,6 +51,26 @@ public:
     // follow their records.
     void ReorderUnits(const std::vector<int>& order);
 
+    // The row of the unit with this MAC address, or -1.
+    int RowOfMac(const std::array<std::uint8_t, 6>& mac) const;
+    // Row `row` gets a new record (the same unit, newer answer): its texts are made again.
+    void UpdateUnit(int row, const UnitRecord& unit);
+
+    // Every row as text, in row order, with the keys korvanectl prints (the list export).
+    std::vector<UnitRow> Rows() const;
+
+    // Monitor mode (list_monitor.h). An ordinary search's unit was listed at `at`.
+    void NoteSeen(const UnitRecord& unit, const QDateTime& at);
+    // A monitor round: begins; admits a unit at `at` (a listed unit's row is updated, another
+    // is added); ends (complete: no answer was lost). Rows are never removed by a round; the
+    // marks show as bold (new) and grey with the time last seen (stopped answering).
+    void BeginMonitorRound();
+    void AdmitMonitored(const UnitRecord& unit, const QDateTime& at);
+    void EndMonitorRound(bool complete);
+    MonitorEntry MonitorState(int row) const;
+    // The Status column's text of a unit that stopped answering, and its rows' tool tip.
+    static QString LastSeenText(const QDateTime& lastSeen);
+
     // Where the column texts read model names and state texts (the current resource pack).
     void setStringLookup(StringLookup lookup) { m_lookup = std::move(lookup); }
 
@@ -63,7 +86,10 @@ private:
     };
     static std::uint64_t macKey(const std::array<std::uint8_t, 6>& mac);
 
+    QVariant monitorData(int row, int column, int role) const;
+
     std::vector<Row> m_rows;
+    UnitMonitor m_monitor;
     std::unordered_set<std::uint64_t> m_macs;
     StringLookup m_lookup;
     CodePage m_codePage;

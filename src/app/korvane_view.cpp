@@ -6,6 +6,7 @@
 #include "environment_settings.h"
 #include "ip_set_command.h"
 #include "korvane_dialog.h"
+#include "list_monitor.h"
 #include "list_sort.h"
 #include "message_service.h"
 #include "profile_store.h"
@@ -109,6 +110,10 @@ CKorvaneView::CKorvaneView(CKorvaneDoc* doc, CommandContext& context, QWidget* p
 
     execMenu = [](QMenu* menu, const QPoint& pos) { menu->exec(pos); };
     installWaitHooks();
+
+    m_monitor = new ListMonitor([this] { return m_context.clock->tickCount(); }, this);
+    m_monitor->runRound = [this] { return RunMonitorRound(); };
+    m_monitor->mayStart = [this] { return mayStartMonitorRound(); };
 }
 
 CKorvaneView::~CKorvaneView()
@@ -274,7 +279,13 @@ void CKorvaneView::RunSearch()
     m_doc->ClearUnits();
     repaintNow();
     // Rows appear as their answers are admitted.
-    const SearchOutcome outcome = RunUnitSearch(m_context, [this](const UnitRecord& unit) { m_doc->AddUnit(unit); });
+    m_searching = true;
+    const SearchOutcome outcome = RunUnitSearch(m_context, [this](const UnitRecord& unit) {
+        m_doc->AddUnit(unit);
+        m_doc->NoteSeen(unit, localNow());
+    });
+    m_searching = false;
+    m_monitor->searchEnded();
     // Answers the socket's buffer could not hold are units missing from the list: say so.
     if (outcome.lost > 0) {
         const auto count = static_cast<long long>(outcome.lost);
@@ -408,6 +419,13 @@ bool CKorvaneView::OnMaintenanceKey(int key, Qt::KeyboardModifiers modifiers)
 
 void CKorvaneView::keyPressEvent(QKeyEvent* event)
 {
+    // The list's own copy would take the focused cell only: the copy command takes the row.
+    if (event->matches(QKeySequence::Copy)) {
+        if (m_router)
+            m_router->execute(command::kEditCopy);
+        event->accept();
+        return;
+    }
     OnMaintenanceKey(event->key(), event->modifiers());
     QTreeView::keyPressEvent(event);
 }

@@ -6,6 +6,7 @@
 // maintenance functions while "kv1374.ini" is in the current directory.
 #include "korvane_doc.h"
 #include "launch.h"
+#include "list_export.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -22,6 +23,7 @@ namespace korvane {
 
 class CKorvaneDialog;
 class CommandRouter;
+class ListMonitor;
 struct CommandContext;
 
 class CKorvaneView : public QTreeView {
@@ -104,6 +106,16 @@ public:
     // A text in the status bar's first pane until the next search (set by the frame).
     std::function<void(const QString&)> showStatusText;
 
+    // The list's export, copy and monitor mode (list_commands.cpp).
+    // Commands 32850, 32851: every row, in the list's order, to a file chosen in the save dialog.
+    void OnExportList(ListExportFormat format);
+    // Ctrl+C (57634): the selected rows' shown columns as tab-separated lines on the clipboard.
+    void OnCopy();
+    QString CopyText() const;
+    // Command 32852 flips monitor mode; a round searches without emptying the list.
+    ListMonitor& monitor() const { return *m_monitor; }
+    bool RunMonitorRound();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -111,6 +123,9 @@ protected:
 
 private:
     void installWaitHooks();
+    void registerListCommands(CommandRouter& router);
+    bool mayStartMonitorRound() const;
+    QDateTime localNow() const;
     void repaintNow();
     int execDialog(CKorvaneDialog& dialog);
     void popup(QMenu* menu, const QPoint& globalPos);
@@ -123,6 +138,8 @@ private:
     bool m_sortAscending = true;
     bool m_initialised = false;
     bool m_destroyed = false;
+    ListMonitor* m_monitor = nullptr;
+    bool m_searching = false;  // a search (ordinary or monitor round) is waiting for answers
 };
 
 } // namespace korvane

@@ -126,6 +126,9 @@ void CKorvaneView::RegisterCommands(CommandRouter& router)
     // Environment and PC address.
     router.setHandler(command::kEnvironmentSettings, [this] { OpenEnvironmentDialog(); });
     router.setHandler(command::kPcAddressSelection, [this] { OpenOwnAddressDialog(); });
+
+    // The list's export, copy and monitor mode (list_commands.cpp).
+    registerListCommands(router);
 }
 
 } // namespace korvane

@@ -52,4 +52,11 @@ inline constexpr int kConverterCom1 = 32817;
 inline constexpr int kConverterCom2 = 32818;
 inline constexpr int kContinuousOutput = 32823;
 
+// The list's export (File menu), its copy (Ctrl+C, Ctrl+Ins and the context menu) and monitor
+// mode (View menu, checked while it runs)
+inline constexpr int kExportListCsv = 32850;
+inline constexpr int kExportListJson = 32851;
+inline constexpr int kMonitor = 32852;
+inline constexpr int kEditCopy = 57634;
+
 } // namespace korvane::command

@@ -247,4 +247,14 @@ inline constexpr int kCcuSourcePortIsToolPort = 61298;
 inline constexpr int kCcuNoEndTimeRange = 61299;
 inline constexpr int kCcuToolServerOperation = 61324;  // "サーバ動作"
 
+// ---- the unit list's export, copy and monitor ------------------------------------------------------
+inline constexpr int kExportCsvFilter = 20430;      // "CSV ファイル (*.csv)|*.csv|"
+inline constexpr int kExportJsonFilter = 20431;     // "JSON ファイル (*.json)|*.json|"
+inline constexpr int kExportNotWritten = 20432;     // %1 file, %2 the system's reason
+inline constexpr int kExportDone = 20433;           // status bar: %1 rows, %2 file
+inline constexpr int kCopyDone = 20434;             // status bar: %1 rows copied
+inline constexpr int kNotAnsweringSince = 20435;    // %1 the time last seen (Status column, tool tip)
+inline constexpr int kNewUnitTip = 20436;           // %1 the time it first answered
+inline constexpr int kMonitorRoundStatus = 20437;   // %1 answering, %2 new, %3 not answering, %4 time
+
 } // namespace korvane::text

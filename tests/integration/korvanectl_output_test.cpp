@@ -1,6 +1,6 @@
 // korvanectl's output forms fed with rows directly: what reaches a terminal or a spreadsheet from
 // a unit's name, whatever bytes the unit put into it.
-#include "output.h"
+#include "unit_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace korvanectl {
+namespace korvane {
 namespace {
 
 const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
@@ -113,7 +113,7 @@ TEST(Via, JsonHasAViaKeyAfterTheStatus)
 
 TEST(Via, TableHasTheFoundViaColumnLast_AlignedLikeTheOthers)
 {
-    const std::array<std::string, kColumnCount> headers = {"Name", "IP", "Port", "DHCP", "Model", "MAC",
+    const std::array<std::string, kRowTextCount> headers = {"Name", "IP", "Port", "DHCP", "Model", "MAC",
                                                            "Firmware", "State", "Status"};
     UnitRow first = RowNamed("n");
     first.via = "eth1 (10.0.0.1)";
@@ -128,5 +128,14 @@ TEST(Via, TableHasTheFoundViaColumnLast_AlignedLikeTheOthers)
     EXPECT_EQ(FormatTable({first}, headers).find("eth1"), std::string::npos);
 }
 
+// The clipboard's form: a TAB or a line break inside a cell would split the row in a
+// spreadsheet, so it is shown as U+FFFD; formula signs get the apostrophe as in CSV; no quoting.
+TEST(TabSeparated, OneLinePerRow_CellsNeverSplit)
+{
+    EXPECT_EQ(FormatTabSeparated({{"=A1", "B\tC", " x "}, {"", "\"q\"", "-1"}}),
+              "'=A1\tB" + kReplacement + "C\t x \n\t\"q\"\t'-1\n");
+    EXPECT_EQ(FormatTabSeparated({}), "");
+}
+
 } // namespace
-} // namespace korvanectl
+} // namespace korvane

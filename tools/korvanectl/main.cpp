@@ -1,5 +1,4 @@
 // korvanectl: the unit commands of Korvane for scripts and batch commissioning.
-#include "output.h"
 #include "cfg_command.h"
 #include "report_output.h"
 
@@ -23,6 +22,7 @@
 #include "unit_command.h"
 #include "unit_link.h"
 #include "unit_protocol.h"
+#include "unit_rows.h"
 #include "unit_search.h"
 #include "unit_access.h"
 #include "wire_code_page.h"
@@ -48,7 +48,6 @@
 namespace {
 
 using namespace korvane;
-using korvanectl::UnitRow;
 
 constexpr int kExitOk = 0;
 constexpr int kExitSocket = 1;
@@ -291,17 +290,6 @@ public:
     CommandContext context;
 };
 
-UnitRow RowOf(const UnitRecord& unit, const StringLookup& strings, const CodePage& codePage)
-{
-    static constexpr Column kColumns[] = {Column::Name, Column::IpAddress, Column::Port, Column::Dhcp, Column::Model,
-                                          Column::MacAddress, Column::Firmware, Column::State, Column::Status};
-    UnitRow row;
-    for (std::size_t c = 0; c < korvanectl::kColumnCount; ++c)
-        row.texts[c] = ColumnText(unit, kColumns[c], strings, codePage);
-    row.modelCode = unit.modelCode;
-    return row;
-}
-
 int Usage(const char* problem)
 {
     std::fprintf(stderr, "korvanectl: %s\n(see korvanectl --help)\n", problem);
@@ -344,31 +332,31 @@ int RunSearchCommand(const Options& o)
     const StringLookup strings = PackStrings();
     std::vector<UnitRow> rows;
     for (std::size_t i = 0; i < search.listed.size(); ++i) {
-        rows.push_back(RowOf(search.listed[i], strings, ctl.context.codePage));
+        rows.push_back(UnitRowOf(search.listed[i], strings, ctl.context.codePage));
         if (allInterfaces)
             rows.back().via = FoundViaText(search.foundVia.at(i));
     }
 
     std::string out;
     if (format == "json") {
-        out = korvanectl::FormatJson(rows, allInterfaces);
+        out = FormatJson(rows, allInterfaces);
     } else if (format == "csv") {
-        out = korvanectl::FormatCsv(rows, allInterfaces);
+        out = FormatCsv(rows, allInterfaces);
     } else {
         // The list's column titles.
-        std::array<std::string, korvanectl::kColumnCount> headers;
+        std::array<std::string, kRowTextCount> headers;
         for (std::size_t c = 0; c < headers.size(); ++c) {
             headers[c] = strings(kColumnTitleIds[c]);
             if (headers[c].empty())
-                headers[c] = korvanectl::kColumnKeys[c];
+                headers[c] = kColumnKeys[c];
         }
         std::string viaHeader;
         if (allInterfaces) {
             viaHeader = strings(text::kColumnFoundVia);
             if (viaHeader.empty())
-                viaHeader = korvanectl::kViaKey;
+                viaHeader = kViaKey;
         }
-        out = korvanectl::FormatTable(rows, headers, viaHeader);
+        out = FormatTable(rows, headers, viaHeader);
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return search.lost > 0 ? kExitAnswersLost : kExitOk;

@@ -1,10 +1,10 @@
-#include "output.h"
+#include "unit_rows.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
 
-namespace korvanectl {
+namespace korvane {
 namespace {
 
 // Decodes one UTF-8 sequence at text[i]; malformed bytes count as one character each.
@@ -83,9 +83,16 @@ bool StartsLikeAFormula(const std::string& text)
     return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
 }
 
+// A cell as a spreadsheet must take it as text: the apostrophe before a formula sign, control
+// characters shown as U+FFFD.
+std::string SpreadsheetText(const std::string& unitText)
+{
+    return (StartsLikeAFormula(unitText) ? "'" : "") + TerminalSafe(unitText);
+}
+
 std::string CsvField(const std::string& unitText)
 {
-    const std::string text = (StartsLikeAFormula(unitText) ? "'" : "") + TerminalSafe(unitText);
+    const std::string text = SpreadsheetText(unitText);
     const bool quote = text.find_first_of(",\"\r\n") != std::string::npos
         || (!text.empty() && (text.front() == ' ' || text.back() == ' '));
     if (!quote)
@@ -101,6 +108,15 @@ std::string CsvField(const std::string& unitText)
 
 } // namespace
 
+UnitRow UnitRowOf(const UnitRecord& unit, const StringLookup& strings, const CodePage& codePage)
+{
+    UnitRow row;
+    for (std::size_t c = 0; c < kRowTextCount; ++c)
+        row.texts[c] = ColumnText(unit, static_cast<Column>(c), strings, codePage);
+    row.modelCode = unit.modelCode;
+    return row;
+}
+
 std::size_t DisplayWidth(const std::string& utf8)
 {
     std::size_t width = 0;
@@ -109,13 +125,13 @@ std::size_t DisplayWidth(const std::string& utf8)
     return width;
 }
 
-std::string FormatTable(const std::vector<UnitRow>& rows, const std::array<std::string, kColumnCount>& headers,
+std::string FormatTable(const std::vector<UnitRow>& rows, const std::array<std::string, kRowTextCount>& headers,
                         const std::string& viaHeader)
 {
     // The nine columns, then "found via" when asked for.
     using Cells = std::vector<std::string>;
     const bool withVia = !viaHeader.empty();
-    auto safe = [withVia](const std::array<std::string, kColumnCount>& texts, const std::string& via) {
+    auto safe = [withVia](const std::array<std::string, kRowTextCount>& texts, const std::string& via) {
         Cells out;
         for (const std::string& text : texts)
             out.push_back(TerminalSafe(text));
@@ -159,7 +175,7 @@ std::string FormatJson(const std::vector<UnitRow>& rows, bool withVia)
     std::string out = "[\n";
     for (std::size_t r = 0; r < rows.size(); ++r) {
         out += "  {";
-        for (std::size_t c = 0; c < kColumnCount; ++c) {
+        for (std::size_t c = 0; c < kRowTextCount; ++c) {
             out += JsonString(kColumnKeys[c]);
             out += ": ";
             out += JsonString(rows[r].texts[c]);
@@ -191,4 +207,18 @@ std::string FormatCsv(const std::vector<UnitRow>& rows, bool withVia)
     return out;
 }
 
-} // namespace korvanectl
+std::string FormatTabSeparated(const std::vector<std::vector<std::string>>& rows)
+{
+    std::string out;
+    for (const std::vector<std::string>& cells : rows) {
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (c > 0)
+                out += '\t';
+            out += SpreadsheetText(cells[c]);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace korvane
