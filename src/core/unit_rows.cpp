@@ -168,25 +168,40 @@ std::string FormatTable(const std::vector<UnitRow>& rows, const std::array<std::
     return out;
 }
 
+// One row as a JSON object on one line, after the texts of `before`; withVia: a "via" key after
+// "status".
+std::string JsonObject(const UnitRow& row, const std::vector<std::pair<std::string, std::string>>& before = {},
+                       bool withVia = false)
+{
+    std::string out = "{";
+    for (const auto& [key, value] : before)
+        out += JsonString(key) + ": " + JsonString(value) + ", ";
+    for (std::size_t c = 0; c < kRowTextCount; ++c) {
+        out += JsonString(kColumnKeys[c]);
+        out += ": ";
+        out += JsonString(row.texts[c]);
+        out += ", ";
+    }
+    if (withVia)
+        out += JsonString(kViaKey) + ": " + JsonString(row.via) + ", ";
+    return out + "\"modelCode\": " + std::to_string(row.modelCode) + "}";
+}
+
 std::string FormatJson(const std::vector<UnitRow>& rows, bool withVia)
 {
     if (rows.empty())
         return "[]\n";
     std::string out = "[\n";
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        out += "  {";
-        for (std::size_t c = 0; c < kRowTextCount; ++c) {
-            out += JsonString(kColumnKeys[c]);
-            out += ": ";
-            out += JsonString(rows[r].texts[c]);
-            out += ", ";
-        }
-        if (withVia)
-            out += JsonString(kViaKey) + ": " + JsonString(rows[r].via) + ", ";
-        out += "\"modelCode\": " + std::to_string(rows[r].modelCode) + "}";
+        out += "  " + JsonObject(rows[r], {}, withVia);
         out += r + 1 < rows.size() ? ",\n" : "\n";
     }
     return out + "]\n";
+}
+
+std::string FormatJsonLine(const UnitRow& row, const std::vector<std::pair<std::string, std::string>>& before)
+{
+    return JsonObject(row, before) + "\n";
 }
 
 std::string FormatCsv(const std::vector<UnitRow>& rows, bool withVia)

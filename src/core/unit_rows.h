@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvane {
@@ -38,6 +39,9 @@ std::string FormatTable(const std::vector<UnitRow>& rows, const std::array<std::
                         const std::string& viaHeader = {});
 // Exact texts; JSON escapes control characters. withVia: a "via" key after "status".
 std::string FormatJson(const std::vector<UnitRow>& rows, bool withVia = false);
+// One row as one JSON object on one line ("\n" after it), with the keys of `before` (texts) first:
+// the JSON Lines of `korvanectl search --watch`.
+std::string FormatJsonLine(const UnitRow& row, const std::vector<std::pair<std::string, std::string>>& before);
 // For spreadsheets: control characters shown as U+FFFD as in the table, and a text starting with
 // '=', '+', '-', '@', TAB or CR preceded by an apostrophe so that it is never run as a formula.
 // withVia: a "via" field after "status".

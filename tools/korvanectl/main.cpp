@@ -22,6 +22,7 @@
 #include "unit_command.h"
 #include "unit_link.h"
 #include "unit_protocol.h"
+#include "unit_monitor.h"
 #include "unit_rows.h"
 #include "unit_search.h"
 #include "unit_access.h"
@@ -70,6 +71,13 @@ constexpr const char* kHelp =
     "      table and csv show a control character of a unit's name as U+FFFD; csv also puts an\n"
     "      apostrophe (') before a text that starts with =, +, -, @, TAB or CR, so that a\n"
     "      spreadsheet shows it rather than running it as a formula. json keeps every text exact.\n"
+    "  search --watch SECONDS [--rounds N]\n"
+    "      Repeats the search like the program's monitor mode: the next search starts SECONDS\n"
+    "      (at least 3) after the previous one's window closed; without --rounds until stopped.\n"
+    "      Prints one JSON object per line and change, with \"event\" and \"time\" before the\n"
+    "      keys of --format json: \"listed\" for every unit of the first search, then \"new\" for\n"
+    "      a unit that appeared (or answers again) and \"stopped\" (with \"lastSeen\") for a unit\n"
+    "      that no longer answers. A search whose answers were lost marks no unit stopped.\n"
     "  ip-set --mac MAC [--name TEXT] (--dhcp | [--ip A.B.C.D] [--mask M] [--gateway G])\n"
     "         [--port N] [--user U] [--password-file F]\n"
     "      Searches, then changes the IP settings of the unit with that MAC address. Values not\n"
@@ -313,9 +321,60 @@ bool CheckKnown(const Options& o, std::initializer_list<const char*> valueKeys, 
     return true;
 }
 
+bool ParseCount(const std::string& text, long long low, long long high, long long& out)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    out = std::stoll(text);
+    return out >= low && out <= high;
+}
+
+// search --watch: the search repeated as the unit list's monitor mode repeats it, the next
+// request no sooner than the interval (at least the monitor's pause) after the previous search's
+// window closed. Each round prints one JSON line per change: "listed" for the first round's
+// units, then "new" (appeared, or back after silence) and "stopped" (with the time last seen).
+int RunSearchWatch(const Options& o, std::uint32_t intervalMs, long long rounds)
+{
+    CtlContext ctl(o.target);
+    const StringLookup strings = PackStrings();
+    UnitMonitor monitor;
+    std::vector<MacOctets> listed;
+    std::map<MacOctets, UnitRow> rows;
+    bool lost = false;
+    const auto timeText = [](const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString(); };
+    const auto print = [](const std::string& line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fflush(stdout);
+    };
+    for (long long round = 0; rounds == 0 || round < rounds; ++round) {
+        if (round > 0)
+            ctl.context.clock->sleepFor(std::max(intervalMs, kMonitorPauseMs));
+        const bool first = round == 0;
+        monitor.beginRound(first);
+        SearchOutcome search;
+        if (!ctl.search(search))
+            return kExitSocket;
+        lost = lost || search.lost > 0;
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const UnitRecord& unit : search.listed) {
+            const bool known = rows.count(unit.macAddress) != 0;
+            rows[unit.macAddress] = UnitRowOf(unit, strings, ctl.context.codePage);
+            if (!known)
+                listed.push_back(unit.macAddress);
+            if (monitor.answered(unit.macAddress, known, now) == MonitorMark::New || first)
+                print(FormatJsonLine(rows[unit.macAddress], {{"event", first ? "listed" : "new"}, {"time", timeText(now)}}));
+        }
+        for (const MacOctets& mac : monitor.endRound(listed, search.lost == 0)) {
+            print(FormatJsonLine(rows[mac], {{"event", "stopped"}, {"time", timeText(now)},
+                                             {"lastSeen", timeText(monitor.entry(mac).lastSeen)}}));
+        }
+    }
+    return lost ? kExitAnswersLost : kExitOk;
+}
+
 int RunSearchCommand(const Options& o)
 {
-    if (!CheckKnown(o, {"format"}, {"all-interfaces"}))
+    if (!CheckKnown(o, {"format", "watch", "rounds"}, {"all-interfaces"}))
         return kExitUsage;
     const std::string format = o.values.count("format") ? o.values.at("format") : "table";
     if (format != "table" && format != "json" && format != "csv")
@@ -323,6 +382,20 @@ int RunSearchCommand(const Options& o)
     const bool allInterfaces = o.flags.count("all-interfaces") != 0;
     if (allInterfaces && o.target)
         return Usage("--all-interfaces searches by broadcast: it does not take --target");
+    if (o.values.count("watch") && allInterfaces)
+        return Usage("--watch repeats the ordinary search: it does not take --all-interfaces");
+    if (o.values.count("watch")) {
+        long long seconds = 0, rounds = 0;
+        if (!ParseCount(o.values.at("watch"), 0, 86400, seconds))
+            return Usage("--watch takes the seconds between two searches, 0 to 86400");
+        if (o.values.count("rounds") && !ParseCount(o.values.at("rounds"), 1, 1000000, rounds))
+            return Usage("--rounds takes a number of searches, 1 to 1000000");
+        if (o.values.count("format") && format != "json")
+            return Usage("--watch prints JSON lines only (--format json)");
+        return RunSearchWatch(o, static_cast<std::uint32_t>(seconds * 1000), rounds);
+    }
+    if (o.values.count("rounds"))
+        return Usage("--rounds goes with --watch");
 
     CtlContext ctl(o.target);
     SearchOutcome search;
