@@ -64,13 +64,15 @@ int main(int argc, char** argv)
         if (!app.InitInstance())
             return 1;
         CMainFrame* frame = app.mainFrame();
-        frame->resize(1280, 420);
+        frame->resize(1280, 860);
         frame->move(0, 0);
         // The demonstration LAN, kept here so that the preview can change its fleet.
         auto lan = std::make_shared<sim::SimulatedLan>(sim::DemoFleet(), *app.commandContext().clock);
         app.commandContext().sockets = sim::SimulatedSocketFactory(lan);
 
         CKorvaneView* view = app.view();
+        // Room for the Status column's "not answering (last seen ...)".
+        view->setColumnWidth(static_cast<int>(Column::Status), 250);
         frame->router().execute(command::kMonitor);
         if (!WaitFor([view] { return view->monitor().rounds() >= 1; }))
             return 1;
@@ -99,7 +101,7 @@ int main(int argc, char** argv)
         QEventLoop loop;
         QTimer::singleShot(700, &loop, &QEventLoop::quit);
         loop.exec();
-        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1280, 520);
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1280, 900);
         rc = shot.save(args[3]) ? 0 : 1;
         if (menu)
             menu->close();
