@@ -299,10 +299,15 @@ void CKorvaneView::RunInterfaceSearch()
 {
     m_doc->ClearUnits();
     repaintNow();
+    // The monitor waits for this search as for an ordinary one.
+    m_searching = true;
     const SearchOutcome outcome =
         korvane::RunInterfaceSearch(m_context, [this](const UnitRecord& unit, const SearchInterface& via) {
             m_doc->AddUnit(unit, QString::fromStdString(FoundViaText(via)));
+            m_doc->NoteSeen(unit, localNow());
         });
+    m_searching = false;
+    m_monitor->searchEnded();
     if (const SearchProblem problem = InterfaceSearchProblem(outcome); problem.stringId != 0)
         ShowMessage(problem.stringId, MessageKind::Error, {problem.lines});
     if (outcome.lost > 0) {
