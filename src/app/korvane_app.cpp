@@ -14,6 +14,7 @@
 #include "language_choice.h"
 #include "message_service.h"
 #include "profile_store.h"
+#include "safe_ip.h"
 #include "simulated_lan.h"
 #include "text_codec.h"
 #include "unit_command.h"
@@ -86,6 +87,7 @@ bool CKorvaneApp::InitInstance()
     m_context.currentFolder = InitialCurrentFolder(QCoreApplication::applicationDirPath());
     m_context.environment = ReadEnvironment();
     m_context.launcher = DesktopLauncher();
+    m_context.pcSubnets = m_options.pcSubnets ? m_options.pcSubnets : InterfaceSubnets;
     if (m_options.demo)
         startDemo();
 
@@ -135,6 +137,10 @@ void CKorvaneApp::startDemo()
     // The wait loops' clock: the system clock, so the demo's units answer in real time.
     auto lan = std::make_shared<sim::SimulatedLan>(std::move(fleet), *m_context.clock);
     m_context.sockets = sim::SimulatedSocketFactory(lan);
+    // The demonstration PC sits on the units' network, 192.168.0.0/24, as 192.168.0.2: an IP
+    // change is checked against that network, never against the real machine's.
+    if (!m_options.pcSubnets)
+        m_context.pcSubnets = [] { return std::vector<Ipv4Subnet>{{0xC0A80002u, 0xFFFFFF00u}}; };
 }
 
 } // namespace korvane

@@ -165,6 +165,9 @@ private:
         // A system locale that is not Japanese: names travel in CP1252 unless the profile says else.
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        // The PC's subnets an IP change is checked against: loopback only, whatever this machine's
+        // interfaces are, so a confirming search can only ever go to the simulator.
+        env.insert(QStringLiteral("KORVANE_PC_SUBNETS"), QStringLiteral("127.0.0.0/8"));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(workDir());
         QElapsedTimer timer;
