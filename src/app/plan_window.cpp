@@ -41,18 +41,9 @@ int TextOf(PlanStatus status)
     return Waiting;
 }
 
-QString AddressText(const PlanRow& row)
+QString AddressText(const std::optional<std::uint32_t>& address)
 {
-    if (row.dhcp == true)
-        return QStringLiteral("DHCP");
-    QStringList parts;
-    if (row.ip)
-        parts.append(QString::fromStdString(FormatIpv4(*row.ip)));
-    if (row.mask)
-        parts.append(QLatin1Char('/') + QString::fromStdString(FormatIpv4(*row.mask)));
-    if (row.gateway)
-        parts.append(QStringLiteral("→ ") + QString::fromStdString(FormatIpv4(*row.gateway)));
-    return parts.join(QLatin1Char(' '));
+    return address ? QString::fromStdString(FormatIpv4(*address)) : QString();
 }
 
 } // namespace
@@ -72,8 +63,10 @@ CPlanWindow::CPlanWindow(CommandContext& context, const QString& planName, std::
     m_table = new QTableWidget(static_cast<int>(m_rows.size()), ColumnCount, this);
     m_table->setObjectName(QStringLiteral("planTable"));
     m_table->setHorizontalHeaderLabels(
-        Split(text::kPlanColumnTitles, {QStringLiteral("Line"), QStringLiteral("MAC address"), QStringLiteral("Unit name"),
-                                        QStringLiteral("IP address"), QStringLiteral("Status"), QStringLiteral("Details")})
+        Split(text::kPlanColumnTitles,
+              {QStringLiteral("Line"), QStringLiteral("MAC address"), QStringLiteral("Unit name"), QStringLiteral("DHCP"),
+               QStringLiteral("IP address"), QStringLiteral("Subnet mask"), QStringLiteral("Default gateway"),
+               QStringLiteral("Status"), QStringLiteral("Details")})
             .mid(0, ColumnCount));
     m_table->verticalHeader()->setVisible(false);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -82,8 +75,11 @@ CPlanWindow::CPlanWindow(CommandContext& context, const QString& planName, std::
     m_table->horizontalHeader()->setStretchLastSection(true);
     for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
         const PlanRow& row = m_rows[static_cast<std::size_t>(r)];
+        // An empty cell: the unit keeps what it has, as in the plan file.
+        const QString dhcp = row.dhcp ? QString::fromLatin1(*row.dhcp ? "ON" : "OFF") : QString();
         const QString cells[] = {QString::number(row.line), QString::fromStdString(FormatMac(row.mac)),
-                                 row.name ? QString::fromStdString(*row.name) : QString(), AddressText(row)};
+                                 row.name ? QString::fromStdString(*row.name) : QString(), dhcp,
+                                 AddressText(row.ip), AddressText(row.mask), AddressText(row.gateway)};
         for (int c = 0; c < StatusColumn; ++c)
             m_table->setItem(r, c, new QTableWidgetItem(cells[c]));
         m_table->setItem(r, StatusColumn, new QTableWidgetItem);
@@ -92,6 +88,8 @@ CPlanWindow::CPlanWindow(CommandContext& context, const QString& planName, std::
     }
     m_table->resizeColumnsToContents();
     m_table->setColumnWidth(StatusColumn, std::max(m_table->columnWidth(StatusColumn), 90));
+    m_table->resizeRowsToContents();
+    m_table->setCurrentItem(nullptr);
 
     const QStringList buttons = Split(text::kPlanButtons, {QStringLiteral("Start"), QStringLiteral("Stop"), QStringLiteral("Close")});
     m_start = new QPushButton(buttons.at(0), this);
@@ -116,7 +114,7 @@ CPlanWindow::CPlanWindow(CommandContext& context, const QString& planName, std::
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_table, 1);
     layout->addLayout(buttonRow);
-    resize(820, 360);
+    resize(1100, 420);
     updateButtons();
 }
 

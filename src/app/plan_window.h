@@ -21,7 +21,10 @@ class CPlanWindow : public QDialog {
     Q_OBJECT
 public:
     // The table's columns.
-    enum Column { LineColumn, MacColumn, NameColumn, AddressColumn, StatusColumn, DetailColumn, ColumnCount };
+    enum Column {
+        LineColumn, MacColumn, NameColumn, DhcpColumn, IpColumn, MaskColumn, GatewayColumn, StatusColumn, DetailColumn,
+        ColumnCount
+    };
 
     CPlanWindow(CommandContext& context, const QString& planName, std::vector<PlanRow> rows, QWidget* parent = nullptr);
     ~CPlanWindow() override;

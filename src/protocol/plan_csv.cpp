@@ -253,13 +253,13 @@ Plan ParsePlan(std::string_view text)
         // An automatic address takes no address: which of the two the user meant is not ours to guess.
         if (row.dhcp == true && (row.ip || row.mask || row.gateway))
             bad(kColDhcp, Trimmed(cell(kColDhcp)));
-        if (plan.problems.size() != before)
-            continue;
-        if (const auto [it, inserted] = seen.emplace(row.mac, row.line); !inserted) {
-            plan.problems.push_back({row.line, PlanProblemKind::DuplicateMac, "mac", FormatMac(row.mac), it->second});
-            continue;
+        // A unit on two rows is a fault whatever else the rows hold.
+        if (const bool macRead = plan.problems.size() == before || plan.problems[before].column != "mac"; macRead) {
+            if (const auto [it, inserted] = seen.emplace(row.mac, row.line); !inserted)
+                plan.problems.push_back({row.line, PlanProblemKind::DuplicateMac, "mac", FormatMac(row.mac), it->second});
         }
-        plan.rows.push_back(std::move(row));
+        if (plan.problems.size() == before)
+            plan.rows.push_back(std::move(row));
     }
     return plan;
 }

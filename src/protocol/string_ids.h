@@ -67,7 +67,7 @@ inline constexpr int kNoAnswerAtNewAddress = 20415; // %1 address, %2 seconds
 
 // ---- commissioning plan (File > Import plan) -----------------------------------------------------
 inline constexpr int kImportPlan = 20416;           // the file dialog's and the window's caption
-inline constexpr int kPlanColumnTitles = 20417;     // the window's six column titles, TAB-separated
+inline constexpr int kPlanColumnTitles = 20417;     // the window's nine column titles, TAB-separated
 inline constexpr int kPlanButtons = 20418;          // start, stop, close, TAB-separated
 inline constexpr int kPlanStatusTexts = 20419;      // waiting, running, ok, skipped, refused, failed, checked
 inline constexpr int kPlanUnitNotFound = 20420;

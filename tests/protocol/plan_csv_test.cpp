@@ -125,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{2, K::Value, "name", "\x83\x76\x83\x8C\x83\x58", 0}}},
         ProblemCase{"UnitTwice", "mac\n02:00:00:00:00:01\n02:00:00:00:00:02\n02-00-00-00-00-01\n",
                     {{4, K::DuplicateMac, "mac", "02:00:00:00:00:01", 2}}},
+        ProblemCase{"UnitTwice_AlsoBesideAnotherFault", "mac,ip\n02:00:00:00:00:01,10.0.0.300\n02:00:00:00:00:01,10.0.0.5\n",
+                    {{2, K::Value, "ip", "10.0.0.300", 0}, {3, K::DuplicateMac, "mac", "02:00:00:00:00:01", 2}}},
         ProblemCase{"QuoteNeverClosed", "mac,name\n02:00:00:00:00:01,\"Press\n02:00:00:00:00:02,B\n",
                     {{2, K::Record, "", "", 0}}}),
     test::CaseName{});
