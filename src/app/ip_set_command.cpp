@@ -2,17 +2,14 @@
 
 #include "address_commands.h"
 #include "ip_set_dlg.h"
+#include "safe_ip.h"
 #include "mac_dlg.h"
 #include "message_service.h"
 #include "unit_record.h"
 #include "string_ids.h"
+#include "unit_protocol.h"
 
 namespace korvane {
-
-namespace {
-
-
-} // namespace
 
 int RunCommandDialog(CommandContext& context, CKorvaneDialog& dialog)
 {
@@ -23,7 +20,8 @@ int RunCommandDialog(CommandContext& context, CKorvaneDialog& dialog)
     return context.runDialog ? context.runDialog(dialog) : dialog.exec();
 }
 
-void OnIpAddressSetting(CommandContext& context, const UnitRecord* selected, QWidget* parent)
+void OnIpAddressSetting(CommandContext& context, const UnitRecord* selected, QWidget* parent,
+                        std::span<const UnitRecord> lastSearch)
 {
     if (!selected) {
         ShowMessage(text::kSelectUnit, MessageKind::Error);
@@ -32,9 +30,22 @@ void OnIpAddressSetting(CommandContext& context, const UnitRecord* selected, QWi
     // The command works on its own copy: the list may be refilled while the dialog is open.
     const UnitRecord unit = *selected;
     const std::unique_ptr<CIpSetFamilyDlg> dialog = MakeIpSetDialog(unit, parent, ProfileAccessTexts(), context.codePage);
+    // A change that deserves a warning is asked about while the dialog is still open: No returns
+    // to the entries as typed.
+    dialog->setBeforeAccept([&context, &unit, lastSearch](const IpSetValues& values) {
+        const QList<Refusal> warnings = IpChangeWarnings(context, unit, values, lastSearch);
+        return warnings.isEmpty()
+            || ShowMessage(text::kIpChangeQuestion, MessageKind::Question, {WarningsText(warnings)}) == MessageAnswer::Yes;
+    });
     if (RunCommandDialog(context, *dialog) != QDialog::Accepted)
         return;
-    SendIpSet(context, unit, dialog->values());
+    const IpSetValues values = dialog->values();
+    if (SendIpSet(context, unit, values) != result::kSuccess)
+        return;
+    const NewAddressAnswer answer = ConfirmNewAddress(context, unit, values);
+    if (const Refusal said = NewAddressMessage(answer, unit, values))
+        ShowMessage(said.message, answer == NewAddressAnswer::Answered ? MessageKind::Information : MessageKind::Error,
+                    said.args);
 }
 
 void OnMacAddressSetting(CommandContext& context, const UnitRecord* selected, const std::vector<MacOctets>& otherUnits, QWidget* parent)

@@ -5,6 +5,7 @@
 #include "field_checks.h"
 
 #include <functional>
+#include <span>
 #include <vector>
 
 class QWidget;
@@ -15,8 +16,12 @@ class CKorvaneDialog;
 struct CommandContext;
 struct UnitRecord;
 
-// selected: the record of the row holding the list's selection mark, or nullptr.
-void OnIpAddressSetting(CommandContext& context, const UnitRecord* selected, QWidget* parent);
+// selected: the record of the row holding the list's selection mark, or nullptr. lastSearch:
+// the listed units; a change that deserves a warning (another of them has the new address, the
+// address is outside the PC's subnets, the gateway outside the new subnet) is asked about before
+// it goes out, and after the unit took a new address it is searched for there.
+void OnIpAddressSetting(CommandContext& context, const UnitRecord* selected, QWidget* parent,
+                        std::span<const UnitRecord> lastSearch = {});
 // otherUnits: the MAC addresses of the other listed units; the dialog asks before it gives
 // the unit one of them.
 void OnMacAddressSetting(CommandContext& context, const UnitRecord* selected, const std::vector<MacOctets>& otherUnits, QWidget* parent);

@@ -14,6 +14,7 @@
 #include "language_choice.h"
 #include "message_service.h"
 #include "profile_store.h"
+#include "safe_ip.h"
 #include "simulated_lan.h"
 #include "text_codec.h"
 #include "unit_command.h"
@@ -94,6 +95,7 @@ bool CKorvaneApp::InitInstance()
     m_context.currentFolder = InitialCurrentFolder(QCoreApplication::applicationDirPath());
     m_context.environment = ReadEnvironment();
     m_context.launcher = DesktopLauncher();
+    m_context.pcSubnets = m_options.pcSubnets ? m_options.pcSubnets : InterfaceSubnets;
     if (m_options.demo)
         startDemo();
 
@@ -152,6 +154,10 @@ void CKorvaneApp::startDemo()
         return std::vector<SearchInterface>{{QStringLiteral("eth0"), 0xC0A80002u, 0xFFFFFF00u},   // 192.168.0.2/24
                                             {QStringLiteral("eth1"), 0xC0A80A02u, 0xFFFFFF00u}};  // 192.168.10.2/24
     };
+    // The demonstration PC sits on the units' network, 192.168.0.0/24, as 192.168.0.2: an IP
+    // change is checked against that network, never against the real machine's.
+    if (!m_options.pcSubnets)
+        m_context.pcSubnets = [] { return std::vector<Ipv4Subnet>{{0xC0A80002u, 0xFFFFFF00u}}; };
 }
 
 } // namespace korvane

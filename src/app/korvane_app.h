@@ -27,6 +27,9 @@ struct AppOptions {
     std::optional<QLocale> systemLocale;
     // The PC's IPv4 addresses for the status bar (tests); this machine's when unset.
     std::function<QStringList()> pcAddresses;
+    // The PC's subnets an IP change is checked against (tests); this machine's interfaces when
+    // unset, the demonstration PC's in a demo.
+    std::function<std::vector<Ipv4Subnet>()> pcSubnets;
 };
 
 class CKorvaneApp {

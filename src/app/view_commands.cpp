@@ -14,6 +14,7 @@
 #include "message_service.h"
 #include "own_ipset_dlg.h"
 #include "print_command.h"
+#include "plan_command.h"
 #include "search_ipset_dlg.h"
 #include "settings_file_command.h"
 #include "string_ids.h"
@@ -60,7 +61,15 @@ void CKorvaneView::RegisterCommands(CommandRouter& router)
     }
 
     // IP and MAC setting.
-    router.setHandler(command::kIpAddressSetting, [this, selected] { OnIpAddressSetting(m_context, selected(), this); });
+    router.setHandler(command::kIpAddressSetting, [this, selected] {
+        // The listed units: a new address one of them has is asked about before it is sent.
+        std::vector<UnitRecord> listed;
+        for (int row = 0; row < m_doc->GetUnitCount(); ++row) {
+            if (const UnitRecord* u = m_doc->GetUnit(row))
+                listed.push_back(*u);
+        }
+        OnIpAddressSetting(m_context, selected(), this, listed);
+    });
     router.setUpdateHandler(command::kIpAddressSetting, [selected](CommandState& s) {
         if (const UnitRecord* u = selected())
             s.enabled = IsIpSetEnabled(*u);
@@ -122,6 +131,9 @@ void CKorvaneView::RegisterCommands(CommandRouter& router)
         OnConverterCom(m_context, launchState, launchPlaces, ComChoice::Com2, selected());
     });
     router.setHandler(command::kUserManual, [this] { OnUserManual(m_context, launchPlaces); });
+
+    // A commissioning plan for many units.
+    router.setHandler(command::kImportPlan, [this] { OnImportPlan(m_context, this); });
 
     // Environment and PC address.
     router.setHandler(command::kEnvironmentSettings, [this] { OpenEnvironmentDialog(); });

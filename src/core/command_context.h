@@ -5,6 +5,7 @@
 // program and korvanectl each own one and hand it to every command; a test builds its own.
 #include "environment_settings.h"
 #include "search_interfaces.h"
+#include "ip_safety.h"
 #include "text_codec.h"
 #include "udp_socket.h"
 #include "unit_link.h"
@@ -108,6 +109,12 @@ struct CommandContext {
 
     // Where unit commands are sent: set by the last search (255.255.255.255 until then).
     std::uint32_t targetAddress = 0xFFFFFFFFu;
+
+    // The subnets of the PC's network interfaces, which an IP change is checked against and
+    // inside which the unit is searched for at its new address (see safe_ip.h). Empty: not known,
+    // so neither happens (the program and korvanectl fill it; a test gives its own list, never
+    // the machine's).
+    std::function<std::vector<Ipv4Subnet>()> pcSubnets;
 };
 
 } // namespace korvane

@@ -5,6 +5,7 @@
 namespace korvane::command {
 
 // File
+inline constexpr int kImportPlan = 32840;        // a commissioning plan (CSV) for many units
 inline constexpr int kSaveSettingsData = 32796;
 inline constexpr int kWriteSettingsData = 32797;
 inline constexpr int kPrint = 32798;

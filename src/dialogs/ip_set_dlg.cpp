@@ -213,6 +213,8 @@ void CIpSetFamilyDlg::onOK()
         }
         return;
     }
+    if (m_beforeAccept && !m_beforeAccept(m_values))
+        return;
     accept();
 }
 

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QLineEdit;
@@ -48,6 +49,11 @@ public:
     const UnitRecord& unit() const { return m_unit; }
     const IpSetFamilyInfo& family() const { return m_family; }
 
+    // Asked on OK once the family's checks passed, with the values about to be handed back:
+    // false keeps the dialog open with the entries as typed (the command asks here whether a
+    // change that deserves a warning is to go out all the same).
+    void setBeforeAccept(std::function<bool(const IpSetValues&)> check) { m_beforeAccept = std::move(check); }
+
 protected:
     void onInitDialog() override;
     void onOK() override;
@@ -60,6 +66,7 @@ private:
     IpSetFamilyInfo m_family;
     IpSetValues m_values;
     QString m_shownFirstText;  // the name edit's text at opening: whether the user edited it
+    std::function<bool(const IpSetValues&)> m_beforeAccept;
 };
 
 // Corvo ET5, Bream ET5, Amper-A, Amper-X (142).

@@ -64,6 +64,30 @@ inline constexpr int kReceiveFailed = 10102;    // with the error number
 inline constexpr int kCloseFailed = 10108;      // with the error number
 inline constexpr int kSendFailed = 20305;       // "%1": the system's reason
 
+// ---- safe IP changes: the warnings before, the confirming search after ---------------------------
+inline constexpr int kIpAddressInUse = 20410;       // %1 address, %2 the other unit's name, %3 its MAC
+inline constexpr int kIpOutsidePcSubnets = 20411;   // %1 address
+inline constexpr int kGatewayOutsideSubnet = 20412; // %1 gateway, %2 the new subnet, %3 its mask
+inline constexpr int kIpChangeQuestion = 20413;     // %1 the warnings: send all the same?
+inline constexpr int kAnswersAtNewAddress = 20414;  // %1 address
+inline constexpr int kNoAnswerAtNewAddress = 20415; // %1 address, %2 seconds
+
+// ---- commissioning plan (File > Import plan) -----------------------------------------------------
+inline constexpr int kImportPlan = 20416;           // the file dialog's and the window's caption
+inline constexpr int kPlanColumnTitles = 20417;     // the window's nine column titles, TAB-separated
+inline constexpr int kPlanButtons = 20418;          // start, stop, close, TAB-separated
+inline constexpr int kPlanStatusTexts = 20419;      // waiting, running, ok, skipped, refused, failed, checked
+inline constexpr int kPlanUnitNotFound = 20420;
+inline constexpr int kPlanIpSetNotAvailable = 20421;
+inline constexpr int kPlanValueNotChangeable = 20422; // %1 the column
+inline constexpr int kPlanNameTooLong = 20423;      // %1 the family's limit
+inline constexpr int kPlanCannotRead = 20424;       // %1 file, %2 the system's reason
+inline constexpr int kPlanRefused = 20425;          // %1 file, %2 the problems, one per line
+inline constexpr int kPlanBadValue = 20426;         // %1 line, %2 column, %3 value
+inline constexpr int kPlanBadColumn = 20427;        // %1 line, %2 column
+inline constexpr int kPlanBadRecord = 20428;        // %1 line
+inline constexpr int kPlanDuplicateMac = 20429;     // %1 line, %2 MAC, %3 the other line
+
 // ---- the unit's answer to a single-answer command ----------------------------------------------
 inline constexpr int kIpSetDone = 10109;
 inline constexpr int kMacSetDone = 10122;

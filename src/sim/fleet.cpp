@@ -272,6 +272,12 @@ bool SimFleet::hasAddress(std::uint32_t destination) const
                        [&](const SimUnit& u) { return reaches(u, destination, false); });
 }
 
+bool SimFleet::listensOn(std::uint32_t address) const
+{
+    return std::find(spareAddresses.begin(), spareAddresses.end(), address) != spareAddresses.end()
+        || std::any_of(units.begin(), units.end(), [&](const SimUnit& u) { return u.address != 0 && u.address == address; });
+}
+
 std::vector<std::uint8_t> SimFleet::EncodeSearchReply(const SimUnit& unit)
 {
     std::vector<std::uint8_t> d;
@@ -389,8 +395,11 @@ std::vector<SimReply> SimFleet::handle(std::span<const std::uint8_t> request, st
 
         // The change takes effect when the unit accepted it and its last word was success.
         if (natural == 0 && results.back() == 0) {
-            if (parsed.command == 0x41)
+            if (parsed.command == 0x41) {
                 ApplyIpSet(unit, std::get<IpSetBody>(parsed.body));
+                if (unit.address != 0 && unit.dhcp == 0 && listensOn(unit.ip))
+                    unit.address = unit.ip;
+            }
             else if (parsed.command == 0x42)
                 unit.mac = std::get<MacSetBody>(parsed.body).next;
             else if (commWrite)

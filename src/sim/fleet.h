@@ -100,12 +100,19 @@ class SimFleet {
 public:
     std::vector<SimUnit> units;
     std::string codePage = "CP1252";  // the wire code page of the unit names
+    // Loopback mode: addresses the simulator listens on besides the units' own. An IP change to
+    // an address the simulator listens on (a spare one, or another unit's) moves the unit there,
+    // as a real unit answers at its new address once it restarted; an IP change to any other
+    // address leaves the unit listening where it was, reporting the new address.
+    std::vector<std::uint32_t> spareAddresses;
 
     // The units a datagram to `destination` reaches: every unit when broadcast; otherwise the
     // units listening on that address (address, or ip for units without one).
     bool reaches(const SimUnit& unit, std::uint32_t destination, bool broadcast) const;
     // True when some unit listens on this address (it is not the LAN's broadcast).
     bool hasAddress(std::uint32_t destination) const;
+    // True when a unit's own address or a spare address is this one (loopback mode).
+    bool listensOn(std::uint32_t address) const;
 
     // A request arrives: the answers of every unit it reaches, in unit order. Applies IP, MAC,
     // communication-settings and operating-state changes to the units so that a later search

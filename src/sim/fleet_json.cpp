@@ -362,7 +362,7 @@ bool ParseFleetJson(const QByteArray& json, SimFleet& fleet, QString& error)
     const QJsonObject root = doc.object();
     SimFleet result;
     for (const QString& key : root.keys()) {
-        if (key != u"units"_s && key != u"codePage"_s) {
+        if (key != u"units"_s && key != u"codePage"_s && key != u"spareAddresses"_s) {
             error = u"fleet: \""_s + key + u"\" is not a known key"_s;
             return false;
         }
@@ -373,6 +373,22 @@ bool ParseFleetJson(const QByteArray& json, SimFleet& fleet, QString& error)
     if (!ToCodePage("A", result.codePage, probe)) {
         error = u"fleet: code page \""_s + QString::fromStdString(result.codePage) + u"\" is not known"_s;
         return false;
+    }
+    const QJsonValue spare = root.value(u"spareAddresses"_s);
+    if (!spare.isUndefined()) {
+        const QJsonArray list = spare.toArray();
+        if (!spare.isArray()) {
+            error = u"fleet: \"spareAddresses\" is an array of dotted IPv4 addresses"_s;
+            return false;
+        }
+        for (const QJsonValue& v : list) {
+            std::uint32_t address = 0;
+            if (!v.isString() || !ParseIpText(v.toString().toStdString(), address) || address == 0) {
+                error = u"fleet: \"spareAddresses\" is an array of dotted IPv4 addresses"_s;
+                return false;
+            }
+            result.spareAddresses.push_back(address);
+        }
     }
     const QJsonArray units = root.value(u"units"_s).toArray();
     for (int i = 0; i < units.size(); ++i) {
@@ -471,6 +487,12 @@ QByteArray FleetToJson(const SimFleet& fleet)
     QJsonObject root;
     root[u"codePage"_s] = QString::fromStdString(fleet.codePage);
     root[u"units"_s] = units;
+    if (!fleet.spareAddresses.empty()) {
+        QJsonArray spare;
+        for (std::uint32_t a : fleet.spareAddresses)
+            spare.append(Ip(a));
+        root[u"spareAddresses"_s] = spare;
+    }
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 

@@ -3,6 +3,9 @@
 //
 // {
 //   "codePage": "CP1252",                  wire code page of the names (default CP1252)
+//   "spareAddresses": ["127.0.0.9"],       loopback mode: addresses that korvane-unitsim also
+//                                          listens on, where no unit is yet; a unit given one of
+//                                          them by an IP change moves there
 //   "units": [
 //     { "modelCode": "%",                  one character, or the code as an integer
 //       "mac": "02:4B:56:00:00:01",

@@ -138,12 +138,13 @@ TEST_P(CtlStrayDatagram, EndsTheWaitOnlyWhenItIsTheUnitsAnswer)
     Ctl ctl;
     QStringList args{QStringLiteral("--target"), at, QLatin1String(c.command), QStringLiteral("--mac"), mac};
     if (QLatin1String(c.command) == QLatin1String("ip-set"))
-        args << QStringLiteral("--ip") << QStringLiteral("192.168.0.77");
+        args << QStringLiteral("--ip") << QStringLiteral("192.168.0.77") << QStringLiteral("--force");
     else
         args << QStringLiteral("--new-mac") << QStringLiteral("02:4B:56:90:01:99");
     QProcess ctlProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), QFileInfo(ctl.workDir()).path());
+    env.insert(QStringLiteral("KORVANE_PC_SUBNETS"), QStringLiteral("127.0.0.0/8"));
     ctlProcess.setProcessEnvironment(env);
     ctlProcess.setWorkingDirectory(ctl.workDir());
     ctlProcess.start(CtlPath(), args);
@@ -161,7 +162,11 @@ TEST_P(CtlStrayDatagram, EndsTheWaitOnlyWhenItIsTheUnitsAnswer)
     const QString out = QString::fromUtf8(ctlProcess.readAllStandardOutput());
     const QString err = QString::fromUtf8(ctlProcess.readAllStandardError());
     EXPECT_EQ(ctlProcess.exitCode(), c.exitCode) << out.toStdString() << err.toStdString();
-    EXPECT_EQ((c.exitCode == 0 ? out : err).trimmed(), ResourcePacks::string(c.stringId).trimmed());
+    // A failure ends stderr (an IP change's warnings, gone past with --force, come first).
+    if (c.exitCode == 0)
+        EXPECT_EQ(out.trimmed(), ResourcePacks::string(c.stringId).trimmed());
+    else
+        EXPECT_TRUE(err.trimmed().endsWith(ResourcePacks::string(c.stringId).trimmed())) << err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -406,7 +406,9 @@ TEST_P(CtlIpSetFamily, UnitAcceptsTheRequest_AndTheNextSearchShowsTheChange)
     UnitSim sim;
     ASSERT_TRUE(sim.start({Unit(c.code, mac, at, c.unit)}));
     Ctl ctl;
-    QStringList args{QStringLiteral("--target"), at, QStringLiteral("ip-set"), QStringLiteral("--mac"), mac};
+    // The new addresses are outside the PC's subnets (loopback in these tests): sent all the same.
+    QStringList args{QStringLiteral("--target"), at, QStringLiteral("ip-set"), QStringLiteral("--mac"), mac,
+                     QStringLiteral("--force")};
     args += c.args;
     const CtlRun r = ctl.run(args);
     ASSERT_EQ(r.exitCode, 0) << c.what << "\n" << Show(r);
@@ -517,10 +519,13 @@ TEST_P(CtlIpSetAnswer, PrintsTheUnitsAnswerAsTheProgramWordsIt)
         ctl.setProfile(kAccessSection, AccessTextKey(AccessText::CorvoBream), QLatin1String(c.profileText));
     const CtlRun r = ctl.run({QStringLiteral("--target"), at, QStringLiteral("ip-set"), QStringLiteral("--mac"),
                               QStringLiteral("02:4B:56:00:50:01"), QStringLiteral("--ip"),
-                              QStringLiteral("192.168.0.77")});
+                              QStringLiteral("192.168.0.77"), QStringLiteral("--force")});
     EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << Show(r);
-    const QString printed = (c.exitCode == 0 ? r.out : r.err).trimmed();
-    EXPECT_EQ(printed, S(c.stringId).trimmed()) << c.what;
+    // Success on stdout alone; a failure ends stderr, after the warnings --force went past.
+    if (c.exitCode == 0)
+        EXPECT_EQ(r.out.trimmed(), S(c.stringId).trimmed()) << c.what;
+    else
+        EXPECT_TRUE(r.err.trimmed().endsWith(S(c.stringId).trimmed())) << c.what << "\n" << Show(r);
     // Whatever happened, the access text itself is never printed.
     if (*c.profileText) {
         EXPECT_FALSE((r.out + r.err).contains(QLatin1String(c.profileText)));
@@ -571,7 +576,7 @@ TEST_P(CtlIpSetPassword, ReachesTheUnit_AndIsNeverPrinted)
     Ctl ctl;
     QStringList args{QStringLiteral("--target"), at, QStringLiteral("ip-set"), QStringLiteral("--mac"),
                      QStringLiteral("02:4B:56:00:93:10"), QStringLiteral("--ip"), QStringLiteral("192.168.0.93"),
-                     QStringLiteral("--user"), QStringLiteral("admin")};
+                     QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("--force")};
     if (c.fileText) {
         const QString path = QDir(ctl.workDir()).filePath(QStringLiteral("password.txt"));
         QFile file(path);
@@ -622,9 +627,9 @@ TEST(CtlIpSet, SilentUnit_TimesOutAfterEightSeconds)
     Ctl ctl;
     const CtlRun r = ctl.run({QStringLiteral("--target"), at, QStringLiteral("ip-set"), QStringLiteral("--mac"),
                               QStringLiteral("02:4B:56:00:42:01"), QStringLiteral("--ip"),
-                              QStringLiteral("192.168.0.78")});
+                              QStringLiteral("192.168.0.78"), QStringLiteral("--force")});
     EXPECT_EQ(r.exitCode, 4) << Show(r);
-    EXPECT_EQ(r.err.trimmed(), S(10112).trimmed());
+    EXPECT_TRUE(r.err.trimmed().endsWith(S(10112).trimmed())) << Show(r);
     // The search window (which starts 10 ms early), then the 8000 ms single-answer time-out.
     EXPECT_GE(r.elapsedMs, 1990 + 8000 - 50);
 }
@@ -649,7 +654,7 @@ TEST(CtlIpSet, WithoutName_UnitKeepsItsNameBytes)
     Ctl ctl;
     const CtlRun r = ctl.run({QStringLiteral("--target"), QLatin1String(at), QStringLiteral("ip-set"),
                               QStringLiteral("--mac"), QStringLiteral("02:4B:56:00:91:04"), QStringLiteral("--ip"),
-                              QStringLiteral("192.168.0.91")});
+                              QStringLiteral("192.168.0.91"), QStringLiteral("--force")});
     ASSERT_EQ(r.exitCode, 0) << Show(r);
     EXPECT_EQ(ReportedNameBytes(at), expected);
 

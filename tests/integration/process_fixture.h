@@ -44,8 +44,10 @@ public:
     UnitSim& operator=(const UnitSim&) = delete;
     ~UnitSim() { stop(); }
 
-    // Starts on the units' own addresses and returns once it printed "ready".
-    ::testing::AssertionResult start(const QJsonArray& units, const QString& codePage = {}, int maxSeconds = 120)
+    // Starts on the units' own addresses (and on the spare addresses units may move to) and
+    // returns once it printed "ready".
+    ::testing::AssertionResult start(const QJsonArray& units, const QString& codePage = {}, int maxSeconds = 120,
+                                     const QStringList& spareAddresses = {})
     {
         if (!dir_.isValid())
             return ::testing::AssertionFailure() << "no temporary folder";
@@ -57,6 +59,8 @@ public:
         root[QStringLiteral("units")] = units;
         if (!codePage.isEmpty())
             root[QStringLiteral("codePage")] = codePage;
+        if (!spareAddresses.isEmpty())
+            root[QStringLiteral("spareAddresses")] = QJsonArray::fromStringList(spareAddresses);
         file.write(QJsonDocument(root).toJson());
         file.close();
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -165,6 +169,9 @@ private:
         // A system locale that is not Japanese: names travel in CP1252 unless the profile says else.
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        // The PC's subnets an IP change is checked against: loopback only, whatever this machine's
+        // interfaces are, so a confirming search can only ever go to the simulator.
+        env.insert(QStringLiteral("KORVANE_PC_SUBNETS"), QStringLiteral("127.0.0.0/8"));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(workDir());
         QElapsedTimer timer;

@@ -511,6 +511,44 @@ TEST(SimFaultSwitches, WrongReplyCode)
 
 // ---- fleet files -----------------------------------------------------------------------------
 
+// A unit answers where it now lives: an IP change to an address the simulator listens on (a
+// spare one, or another unit's) moves the unit there; to any other address it keeps listening
+// where it was, reporting the new address.
+TEST(SimFleetAnswers, IpChangeToAListenedAddress_MovesTheUnitThere)
+{
+    SimFleet fleet;
+    SimUnit a = CorvoUnit();
+    a.address = 0x7F000002;
+    SimUnit b = CorvoUnit();
+    b.mac[5] = 2;
+    b.address = 0x7F000003;
+    fleet.units = {a, b};
+    fleet.spareAddresses = {0x7F000009};
+    const Bytes search = B({0x88, 0x40, 0x01});
+    const Bytes toSpare = B({0x7F, 0x00, 0x00, 0x09, 0xFF, 0x00, 0x00, 0x00, 0x7F, 0x00, 0x00, 0x01});
+    const Bytes elsewhere = B({0x0A, 0x00, 0x00, 0x07, 0xFF, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x01});
+
+    fleet.handle(IpSet(kMac1, 0, "Press", "MWRDZ", 0, toSpare), 0x7F000002, false);
+    EXPECT_EQ(fleet.units[0].ip, 0x7F000009u);
+    EXPECT_EQ(fleet.units[0].address, 0x7F000009u);
+    EXPECT_TRUE(fleet.handle(search, 0x7F000002, false).empty());
+    ASSERT_EQ(fleet.handle(search, 0x7F000009, false).size(), 1u);
+
+    Bytes macB = kMac1;
+    macB[5] = 2;
+    fleet.handle(IpSet(macB, 0, "Press", "MWRDZ", 0, elsewhere), 0x7F000003, false);
+    EXPECT_EQ(fleet.units[1].ip, 0x0A000007u);
+    EXPECT_EQ(fleet.units[1].address, 0x7F000003u);
+    EXPECT_TRUE(fleet.listensOn(0x7F000003));
+    EXPECT_FALSE(fleet.listensOn(0x0A000007));
+
+    // The spare addresses go into the fleet file and come back.
+    SimFleet again;
+    QString error;
+    ASSERT_TRUE(ParseFleetJson(FleetToJson(fleet), again, error)) << error.toStdString();
+    EXPECT_EQ(again.spareAddresses, fleet.spareAddresses);
+}
+
 TEST(FleetFile, ReadsEveryKey)
 {
     const QByteArray json = R"({"codePage": "CP932", "units": [

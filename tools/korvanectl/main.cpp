@@ -1,6 +1,8 @@
 // korvanectl: the unit commands of Korvane for scripts and batch commissioning.
 #include "cfg_command.h"
 #include "report_output.h"
+#include "plan_command.h"
+#include "safe_ip_report.h"
 
 #include "address_commands.h"
 #include "column_text.h"
@@ -79,7 +81,7 @@ constexpr const char* kHelp =
     "      a unit that appeared (or answers again) and \"stopped\" (with \"lastSeen\") for a unit\n"
     "      that no longer answers. A search whose answers were lost marks no unit stopped.\n"
     "  ip-set --mac MAC [--name TEXT] (--dhcp | [--ip A.B.C.D] [--mask M] [--gateway G])\n"
-    "         [--port N] [--user U] [--password-file F]\n"
+    "         [--port N] [--user U] [--password-file F] [--force] [--confirm-seconds N]\n"
     "      Searches, then changes the IP settings of the unit with that MAC address. Values not\n"
     "      given stay as the unit reported them (without --name the unit's name bytes go back\n"
     "      unchanged); --ip/--mask/--gateway select the fixed address.\n"
@@ -89,7 +91,17 @@ constexpr const char* kHelp =
     "      F = - reads that one line from standard input (e.g. a pipe from a password store).\n"
     "      --password P: the password as an argument; accepted, but other users of this machine\n"
     "      see it in the process list (and it stays in the shell's history): korvanectl warns.\n"
-    "      The values go through the same checks as the family's dialog.\n"
+    "      The values go through the same checks as the family's dialog. Then, as the program asks\n"
+    "      first, a change is not sent (exit 2, the warnings on stderr) when another unit of the\n"
+    "      search has the new address, when the new address is outside every subnet of the PC's\n"
+    "      interfaces (the unit could no longer be reached from here), or when the gateway is\n"
+    "      outside the new subnet; --force sends it all the same. After the unit took a new\n"
+    "      address inside the PC's subnets, korvanectl searches for it there (directed searches for\n"
+    "      up to --confirm-seconds, default 15: the unit restarts for about 10 s; 0: no search) and\n"
+    "      prints whether it answers at its new address (stdout), or that it did not (stderr,\n"
+    "      exit 6). The PC's subnets are its interfaces' (loopback left out), or those of the\n"
+    "      environment variable KORVANE_PC_SUBNETS, e.g. 192.168.0.0/24,10.0.0.0/8 (networks the\n"
+    "      PC reaches through a router, or a test's).\n"
     "  mac-set --mac MAC --new-mac MAC [--force]\n"
     "      Searches, then writes a new MAC address into the unit (maintenance function). Each\n"
     "      octet of --new-mac is read like a field of the MAC dialog: one or two hexadecimal\n"
@@ -144,6 +156,7 @@ constexpr const char* kHelp =
     "      refused; 1: the FTP login or upload failed (nothing was sent to the unit); 4: the unit\n"
     "      answered the install request with an error, or did not answer.\n"
     KORVANECTL_CFG_HELP
+    KORVANECTL_PLAN_HELP
     "\n"
     "Global options:\n"
     "  --lang jp|en        language of the texts (default: the profile's \"Enviroment\"/\"Language\")\n"
@@ -160,7 +173,8 @@ constexpr const char* kHelp =
     "  4  the unit answered with an error, or did not answer (comm, report: also its settings read)\n"
     "  5  some answers were lost (the receive buffer overflowed): the list may be incomplete; the\n"
     "     rows that did arrive are still printed, and the count is on stderr. ip-set/mac-set/\n"
-    "     output: the unit was not listed and answers were lost, so it may have been among them\n";
+    "     output: the unit was not listed and answers were lost, so it may have been among them\n"
+    "  6  ip-set/plan: the unit took the change but did not answer a search at its new address\n";
 
 void PrintLine(std::FILE* to, const QString& text)
 {
@@ -539,8 +553,9 @@ std::optional<std::string> PasswordOption(const Options& o, int& rc)
 
 int RunIpSet(const Options& o)
 {
-    if (!CheckKnown(o, {"mac", "name", "ip", "mask", "gateway", "port", "user", "password", "password-file"},
-                    {"dhcp"}))
+    if (!CheckKnown(o, {"mac", "name", "ip", "mask", "gateway", "port", "user", "password", "password-file",
+                        "confirm-seconds"},
+                    {"dhcp", "force"}))
         return kExitUsage;
     if (!o.values.count("mac"))
         return Usage("ip-set needs --mac");
@@ -558,10 +573,22 @@ int RunIpSet(const Options& o)
         return Usage("--mask takes a dotted IPv4 address");
     if (o.values.count("gateway") && !ParseDotted(o.values.at("gateway"), gateway))
         return Usage("--gateway takes a dotted IPv4 address");
+    std::uint32_t confirmMs = kConfirmWindowMs;
+    if (o.values.count("confirm-seconds")) {
+        const auto window = korvanectl::ConfirmWindowOption(o.values.at("confirm-seconds"));
+        if (!window)
+            return Usage("--confirm-seconds takes 0..600");
+        confirmMs = *window;
+    }
+    const auto subnets = korvanectl::PcSubnets();
+    if (!subnets)
+        return kExitUsage;
 
     CtlContext ctl(o.target);
+    ctl.context.pcSubnets = [subnets = *subnets] { return subnets; };
     UnitRecord unit;
-    if (const int rc = FindUnit(o, ctl, unit); rc != kExitOk)
+    std::vector<UnitRecord> listed;
+    if (const int rc = FindUnit(o, ctl, unit, &listed); rc != kExitOk)
         return rc;
 
     // What the family's dialog would let the user change, and the values it would open with.
@@ -620,8 +647,13 @@ int RunIpSet(const Options& o)
     }
     if (const Refusal refused = CheckIpSetEntry(unit, values, portText))
         return Refuse(refused.message, refused.args);
+    if (const int rc = korvanectl::WarnBeforeIpChange(ctl.context, unit, values, listed, o.flags.count("force") != 0))
+        return rc;
 
-    return ExitCodeOf(SendIpSet(ctl.context, unit, values));
+    const int result = SendIpSet(ctl.context, unit, values);
+    if (result != result::kSuccess)
+        return ExitCodeOf(result);
+    return korvanectl::ReportNewAddress(ctl.context, unit, values, confirmMs);
 }
 
 int RunMacSet(const Options& o)
@@ -990,8 +1022,41 @@ int RunReport(const Options& o)
     return korvanectl::WriteReport(ReportLines(ctl.context, *settings), pdf.get()) ? kExitOk : kExitUsage;
 }
 
+// ---- plan (plan_command.cpp) --------------------------------------------------------------------
+
+int RunPlanCommand(const Options& o)
+{
+    if (!CheckKnown(o, {"file", "format", "confirm-seconds"}, {"dry-run", "force"}))
+        return kExitUsage;
+    if (!o.values.count("file"))
+        return Usage("plan needs --file");
+    korvanectl::PlanCommandOptions options;
+    options.dryRun = o.flags.count("dry-run") != 0;
+    options.force = o.flags.count("force") != 0;
+    const std::string format = o.values.count("format") ? o.values.at("format") : "table";
+    if (format != "table" && format != "json")
+        return Usage("plan's --format takes table or json");
+    options.json = format == "json";
+    if (o.values.count("confirm-seconds")) {
+        const auto window = korvanectl::ConfirmWindowOption(o.values.at("confirm-seconds"));
+        if (!window)
+            return Usage("--confirm-seconds takes 0..600");
+        options.confirmWindowMs = *window;
+    }
+    // The plan is read and checked whole before anything is sent.
+    auto rows = korvanectl::ReadPlanFile(QString::fromLocal8Bit(o.values.at("file").c_str()));
+    if (!rows)
+        return kExitUsage;
+    const auto subnets = korvanectl::PcSubnets();
+    if (!subnets)
+        return kExitUsage;
+    CtlContext ctl(o.target);
+    ctl.context.pcSubnets = [subnets = *subnets] { return subnets; };
+    return korvanectl::RunPlan(ctl.context, ctl.reporter.failed, std::move(*rows), options);
+}
+
 // Global options may stand anywhere; every option takes a value except --dhcp, --force, --yes,
-// --all-interfaces and --help.
+// --all-interfaces, --dry-run and --help.
 bool ParseArguments(int argc, char** argv, Options& o, bool& help)
 {
     for (int i = 1; i < argc; ++i) {
@@ -1013,7 +1078,7 @@ bool ParseArguments(int argc, char** argv, Options& o, bool& help)
             continue;
         }
         const std::string key = a.substr(2);
-        if (key == "dhcp" || key == "force" || key == "yes" || key == "all-interfaces") {
+        if (key == "dhcp" || key == "force" || key == "yes" || key == "all-interfaces" || key == "dry-run") {
             o.flags.insert(key);
             continue;
         }
@@ -1087,5 +1152,7 @@ int main(int argc, char** argv)
         return RunCfg(options);
     if (options.command == "report")
         return RunReport(options);
+    if (options.command == "plan")
+        return RunPlanCommand(options);
     return Usage(("unknown command " + options.command).c_str());
 }

@@ -3,7 +3,8 @@
 //   korvane-unitsim --fleet FILE [--bind-each | --bind ADDR] [--port 9090] [--max-seconds N]
 //
 // --bind-each (loopback mode, the default) opens one socket per unit address (127.0.0.x:9090), so
-// a directed request reaches exactly the units listening there. --bind ADDR opens one socket for
+// a directed request reaches exactly the units listening there; the fleet's spare addresses get a
+// socket too, and a unit whose IP change gives it an address with a socket moves there. --bind ADDR opens one socket for
 // every unit (a LAN inside a network namespace); a request to an address no unit listens on, the
 // broadcast included, reaches all units.
 //
@@ -222,6 +223,16 @@ int main(int argc, char** argv)
             }
             if (std::find(addresses.begin(), addresses.end(), unit.address) == addresses.end())
                 addresses.push_back(unit.address);
+        }
+        // Where units may move to by an IP change.
+        for (std::uint32_t spare : fleet.spareAddresses) {
+            if ((spare >> 24) != 127) {
+                std::fprintf(stderr, "korvane-unitsim: spare address %s is not a loopback address\n",
+                             korvane::sim::FormatIpText(spare).c_str());
+                return 2;
+            }
+            if (std::find(addresses.begin(), addresses.end(), spare) == addresses.end())
+                addresses.push_back(spare);
         }
     } else {
         std::uint32_t address = 0;
