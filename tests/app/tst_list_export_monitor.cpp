@@ -484,7 +484,7 @@ private Q_SLOTS:
                 out << (a->isSeparator() ? 0 : CommandRouter::commandOf(a));
             return out;
         };
-        QCOMPARE(ids(popups.at(0)->menu()), (QList<int>{32796, 32797, 32798, 0, 32850, 32851, 0, 57665}));
+        QCOMPARE(ids(popups.at(0)->menu()), (QList<int>{32840, 0, 32796, 32797, 32798, 0, 32850, 32851, 0, 57665}));
         const QList<int> view = ids(popups.at(3)->menu());
         QCOMPARE(view.mid(view.size() - 2), (QList<int>{32852, 32776}));
         QAction* monitor = frame.router().action(32852);
