@@ -319,13 +319,17 @@ def live(args, work):
         if not check(capture.ready, f"tcpdump listening: {''.join(capture.seen)}"):
             return None
 
+        # The new addresses lie outside the PC's subnets, so ip-set would refuse them; --force sends
+        # them all the same, and --confirm-seconds 0 keeps the confirming search (which would go to
+        # 192.168.0.x on a PC that has such a subnet) from leaving loopback.
+        NO_CONFIRM = ["--force", "--confirm-seconds", "0"]
         jobs = {
             "search": ["--target", addr(1), "search", "--format", "json"],
             "ip-set standard": ["--target", addr(31), "ip-set", "--mac", mac(31), "--ip", "192.168.0.77",
-                                "--mask", "255.255.0.0", "--gateway", "192.168.0.254"],
+                                "--mask", "255.255.0.0", "--gateway", "192.168.0.254"] + NO_CONFIRM,
             "ip-set dhcp": ["--target", addr(32), "ip-set", "--mac", mac(32), "--dhcp"],
             "ip-set touch panel": ["--target", addr(33), "ip-set", "--mac", mac(33), "--ip", "192.168.0.33",
-                                   "--port", "8600"],
+                                   "--port", "8600"] + NO_CONFIRM,
             "mac-set": ["--target", addr(34), "mac-set", "--mac", mac(34), "--new-mac", "02:4B:56:A0:01:34"],
             "output on": ["--target", addr(35), "output", "on", "--mac", mac(35)],
             "output off": ["--target", addr(36), "output", "off", "--mac", mac(36)],
