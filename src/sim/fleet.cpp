@@ -1,9 +1,8 @@
 #include "fleet.h"
 
-#include <iconv.h>
+#include "text_codec.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <string_view>
 
@@ -414,59 +413,34 @@ std::vector<SimReply> SimFleet::handle(std::span<const std::uint8_t> request, st
 }
 
 // ---- text helpers -------------------------------------------------------------------------
-
-namespace {
-
-bool Convert(const char* to, const char* from, const std::string& in, std::string& out, bool fromUtf8)
-{
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return false;
-    std::string result;
-    std::vector<char> buffer(in.begin(), in.end());
-    char* src = buffer.data();
-    std::size_t srcLeft = buffer.size();
-    char chunk[256];
-    while (srcLeft > 0) {
-        char* dst = chunk;
-        std::size_t dstLeft = sizeof chunk;
-        const std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        result.append(chunk, static_cast<std::size_t>(dst - chunk));
-        if (rc != static_cast<std::size_t>(-1))
-            continue;
-        if (errno == E2BIG)
-            continue;
-        // A character the other side lacks, or broken input: one '?' for it, then go on.
-        result.push_back('?');
-        std::size_t skip = 1;
-        if (fromUtf8) {
-            const auto lead = static_cast<unsigned char>(*src);
-            skip = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        }
-        skip = std::min(skip, srcLeft);
-        src += skip;
-        srcLeft -= skip;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-    iconv_close(cd);
-    out = std::move(result);
-    return true;
-}
-
-} // namespace
+// The code page conversions are the system's (iconv, or Windows' own), through the one wrapper
+// that gives the same results everywhere; the units' side has no conversions of its own.
 
 bool ToCodePage(const std::string& utf8, const std::string& codePage, std::vector<std::uint8_t>& out)
 {
-    std::string converted;
-    if (!Convert(codePage.c_str(), "UTF-8", utf8, converted, true))
+    if (!IsKnownCodePage(codePage))
         return false;
-    out.assign(converted.begin(), converted.end());
+    out = Utf8ToWire(utf8, CodePage(codePage));
     return true;
 }
 
 bool FromCodePage(const std::vector<std::uint8_t>& bytes, const std::string& codePage, std::string& out)
 {
-    return Convert("UTF-8", codePage.c_str(), std::string(bytes.begin(), bytes.end()), out, false);
+    if (!IsKnownCodePage(codePage))
+        return false;
+    // A byte the code page does not define shows as '?' in the fleet's texts.
+    const std::string text = WireToUtf8(bytes, CodePage(codePage));
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    out.clear();
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.compare(at, kReplacement.size(), kReplacement) == 0) {
+            out.push_back('?');
+            at += kReplacement.size();
+        } else {
+            out.push_back(text[at++]);
+        }
+    }
+    return true;
 }
 
 std::string FormatMacText(const MacAddress& mac)

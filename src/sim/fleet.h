@@ -128,8 +128,8 @@ public:
 // the factory value the units are delivered with. Data loggers check user and password instead.
 std::vector<std::uint8_t> FactoryAccessText(std::uint8_t modelCode);
 
-// UTF-8 <-> the wire code page ("CP1252", "CP932", ...) through iconv. Characters the code page
-// lacks become '?'. False (and out untouched) when the code page is unknown.
+// UTF-8 <-> the wire code page ("CP1252", "CP932", ...). Characters the code page lacks, and
+// bytes it does not define, become '?'. False (and out untouched) when the code page is unknown.
 bool ToCodePage(const std::string& utf8, const std::string& codePage, std::vector<std::uint8_t>& out);
 bool FromCodePage(const std::vector<std::uint8_t>& bytes, const std::string& codePage, std::string& out);
 
