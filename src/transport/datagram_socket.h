@@ -9,6 +9,10 @@
 
 namespace korvane {
 
+// A socket as poll() knows it: a descriptor on POSIX, a SOCKET (pointer-sized) on Windows.
+using PollHandle = std::intptr_t;
+inline constexpr PollHandle kNoPollHandle = -1;
+
 // The set-up step that failed; each has its own message for the user (see UnitLink).
 enum class OpenStep { Startup, Create, Bind, NonBlocking, Broadcast };
 
@@ -16,9 +20,9 @@ class DatagramSocket {
 public:
     virtual ~DatagramSocket() = default;
 
-    // Create, SO_REUSEADDR (its result unchecked), bind to bindAddress:bindPort (host order) only
-    // when an address is given, non-blocking mode, SO_BROADCAST, and a receive buffer large enough
-    // for thousands of answers arriving at once. Returns the step that failed (the socket is then
+    // Create, SO_REUSEADDR (its result unchecked; on Windows SO_EXCLUSIVEADDRUSE before a bind),
+    // bind to bindAddress:bindPort (host order) only when an address is given, non-blocking mode,
+    // SO_BROADCAST, and a receive buffer large enough for thousands of answers arriving at once. Returns the step that failed (the socket is then
     // released again), or std::nullopt when the socket is open.
     virtual std::optional<OpenStep> open(std::optional<std::uint32_t> bindAddress, std::uint16_t bindPort) = 0;
 
@@ -42,9 +46,10 @@ public:
     // The receive buffer the system granted, in bytes (0 when it cannot tell).
     virtual int receiveBufferBytes() const { return 0; }
 
-    // A descriptor poll() can watch for this socket's datagrams, so that one wait can watch
-    // several sockets at once; -1 when the backend has none (the simulated LAN) or is closed.
-    virtual int pollDescriptor() const { return -1; }
+    // A handle poll() (WSAPoll) can watch for this socket's datagrams, so that one wait can
+    // watch several sockets at once; kNoPollHandle when the backend has none (the simulated LAN)
+    // or is closed.
+    virtual PollHandle pollDescriptor() const { return kNoPollHandle; }
 
     // False with errorCode := the system's error number when closing failed.
     virtual bool close(int& errorCode) = 0;

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -113,7 +114,7 @@ public:
 
     int receiveBufferBytes() const override { return grantedReceiveBuffer_; }
 
-    int pollDescriptor() const override { return fd_; }
+    PollHandle pollDescriptor() const override { return fd_; }
 
     bool close(int& errorCode) override
     {
@@ -182,14 +183,19 @@ std::unique_ptr<DatagramSocket> MakeUdpSocketWithReceiveBuffer(int receiveBuffer
     return std::make_unique<UdpSocket>(receiveBufferBytes);
 }
 
-void WaitAnyReadable(std::span<const int> descriptors, int timeoutMs)
+void WaitAnyReadable(std::span<const PollHandle> descriptors, int timeoutMs)
 {
     std::vector<pollfd> polls;
     polls.reserve(descriptors.size());
-    for (const int fd : descriptors)
-        polls.push_back({fd, POLLIN, 0});
+    for (const PollHandle fd : descriptors)
+        polls.push_back({static_cast<int>(fd), POLLIN, 0});
     // An interrupted poll simply returns early: the caller's loop checks its time again.
     (void)::poll(polls.data(), polls.size(), timeoutMs < 0 ? 0 : timeoutMs);
+}
+
+std::string SocketErrorText(int errorCode)
+{
+    return std::strerror(errorCode);
 }
 
 } // namespace korvane

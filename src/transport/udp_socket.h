@@ -1,9 +1,11 @@
 #pragma once
-// The real backend: a POSIX IPv4 datagram socket. Windows-socket differences (start-up,
-// WSAEWOULDBLOCK, FIONBIO) stay inside udp_socket.cpp.
+// The real backend: an IPv4 datagram socket, POSIX (udp_socket.cpp) or Winsock
+// (udp_socket_winsock.cpp), chosen at build time. The Windows-socket differences (start-up,
+// WSAEWOULDBLOCK, FIONBIO, WSAEMSGSIZE, ICMP reports) stay inside the Winsock file.
 #include "datagram_socket.h"
 
 #include <span>
+#include <string>
 
 namespace korvane {
 
@@ -13,7 +15,8 @@ namespace korvane {
 // process may use SO_RCVBUFFORCE.
 inline constexpr int kUnitReceiveBufferBytes = 8 << 20;
 
-// A closed UDP socket; waitReadable uses poll(). OpenStep::Startup never fails on POSIX.
+// A closed UDP socket; waitReadable uses poll() (WSAPoll). OpenStep::Startup never fails on POSIX.
+// Error numbers are errno values on POSIX and WSAGetLastError values on Windows.
 std::unique_ptr<DatagramSocket> MakeUdpSocket();
 
 // The same with a receive buffer of the given size asked for (the tests use a small one to see
@@ -22,6 +25,10 @@ std::unique_ptr<DatagramSocket> MakeUdpSocketWithReceiveBuffer(int receiveBuffer
 
 // Returns as soon as one of the descriptors (DatagramSocket::pollDescriptor) has a datagram
 // waiting, or after timeoutMs at the latest.
-void WaitAnyReadable(std::span<const int> descriptors, int timeoutMs);
+void WaitAnyReadable(std::span<const PollHandle> descriptors, int timeoutMs);
+
+// The system's text for one of those error numbers (strerror, or the Windows message), in the
+// system's 8-bit encoding.
+std::string SocketErrorText(int errorCode);
 
 } // namespace korvane

@@ -1,7 +1,12 @@
 #include "unit_link.h"
 #include "string_ids.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>  // inet_pton
+#else
 #include <arpa/inet.h>
+#endif
 #include <optional>
 #include <utility>
 
@@ -133,9 +138,9 @@ int UnitLink::ReceiveBufferBytes() const
     return socket_ ? socket_->receiveBufferBytes() : 0;
 }
 
-int UnitLink::PollDescriptor() const
+PollHandle UnitLink::PollDescriptor() const
 {
-    return socket_ ? socket_->pollDescriptor() : -1;
+    return socket_ ? socket_->pollDescriptor() : kNoPollHandle;
 }
 
 void UnitLink::WaitReadable(int timeoutMs)

@@ -68,8 +68,9 @@ public:
     std::uint64_t DroppedDatagrams() const;
     // The receive buffer the system granted (0 while closed or when it cannot tell).
     int ReceiveBufferBytes() const;
-    // The socket's descriptor for poll() (see DatagramSocket::pollDescriptor); -1 while closed.
-    int PollDescriptor() const;
+    // The socket's handle for poll() (see DatagramSocket::pollDescriptor); kNoPollHandle while
+    // closed.
+    PollHandle PollDescriptor() const;
 
 private:
     bool Open();

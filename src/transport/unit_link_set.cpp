@@ -29,7 +29,7 @@ int UnitLinkSet::Receive(std::span<std::uint8_t> buffer, std::uint32_t& sender, 
 void UnitLinkSet::WaitReadable(int timeoutMs)
 {
     std::vector<UnitLink*> open;
-    std::vector<int> descriptors;
+    std::vector<PollHandle> descriptors;
     for (const auto& link : links_) {
         if (!link->IsOpen())
             continue;
@@ -42,7 +42,7 @@ void UnitLinkSet::WaitReadable(int timeoutMs)
         open.front()->WaitReadable(timeoutMs);
         return;
     }
-    if (std::none_of(descriptors.begin(), descriptors.end(), [](int fd) { return fd < 0; })) {
+    if (std::none_of(descriptors.begin(), descriptors.end(), [](PollHandle handle) { return handle == kNoPollHandle; })) {
         WaitAnyReadable(descriptors, timeoutMs);
         return;
     }

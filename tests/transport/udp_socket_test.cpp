@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,17 @@ constexpr std::uint32_t Loopback(std::uint8_t last)
 {
     return 0x7F000000u | last;
 }
+
+// The error numbers the socket reports: errno values, WSAGetLastError values on Windows.
+#ifdef _WIN32
+constexpr int kMessageTooLong = 10040;  // WSAEMSGSIZE
+constexpr int kNotOpen = 10038;         // WSAENOTSOCK
+constexpr int kConnectionReset = 10054; // WSAECONNRESET
+#else
+constexpr int kMessageTooLong = EMSGSIZE;
+constexpr int kNotOpen = EBADF;
+constexpr int kConnectionReset = ECONNRESET;
+#endif
 
 // A unit stand-in on its own loopback address, port 9090 like a real unit.
 std::unique_ptr<DatagramSocket> FakeUnitAt(std::uint32_t address)
@@ -125,7 +137,7 @@ TEST(UdpSocket, SendTo_RefusedByTheKernel_TellsTheErrorNumber)
     ASSERT_EQ(sender->open(std::nullopt, 0), std::nullopt);
     const std::vector<std::uint8_t> tooLong(70000);
     EXPECT_FALSE(sender->sendTo(0x7F005D01, kUnitPort, tooLong));  // 127.0.93.1
-    EXPECT_EQ(sender->lastSendError(), EMSGSIZE);
+    EXPECT_EQ(sender->lastSendError(), kMessageTooLong);
     const std::array<std::uint8_t, 3> datagram{0x88, 0x40, 0x00};
     EXPECT_TRUE(sender->sendTo(0x7F005D01, kUnitPort, datagram));
     EXPECT_EQ(sender->lastSendError(), 0);
@@ -192,7 +204,12 @@ TEST(UdpSocket, AnswersBeyondTheReceiveBuffer_AreCountedAsDropped)
     EXPECT_EQ(WaitReplyLoop(link, 0x40, SteadyClock(), hooks), 0);
 
     EXPECT_GT(link.DroppedDatagrams(), 0u);
+#ifdef _WIN32
+    // Windows counts drops for the whole machine only: other programs' losses may add to it.
+    EXPECT_GE(collected + static_cast<int>(link.DroppedDatagrams()), kAnswers);
+#else
     EXPECT_EQ(collected + static_cast<int>(link.DroppedDatagrams()), kAnswers);
+#endif
     EXPECT_TRUE(reporter.messages.empty());
 }
 
@@ -211,6 +228,33 @@ TEST(UdpSocket, Receive_ReportsTheSendersAddress)
     EXPECT_EQ(from, 0x7F005A0Eu);
 }
 
+// A unit that has gone away answers a request with an ICMP port-unreachable. Windows reports that
+// as a failure of the next receive unless the socket is told not to; the wait must go on.
+TEST(UdpSocket, Receive_AfterASendToAPortNobodyListensOn_FindsNothingRatherThanAnError)
+{
+    auto link = MakeUdpSocket();
+    ASSERT_EQ(link->open(std::nullopt, 0), std::nullopt);
+    const std::array<std::uint8_t, 3> request{0x88, 0x41, 0x00};
+    ASSERT_TRUE(link->sendTo(0x7F00B401, 9, request));  // 127.0.180.1 port 9: nobody listens
+    link->waitReadable(200);  // time for the port-unreachable to come back
+    std::array<std::uint8_t, 16> buffer{};
+    int error = 0;
+    std::uint32_t from = 0;
+    EXPECT_EQ(link->receive(buffer, from, error), 0) << "error " << error;
+}
+
+// The texts go into one-line messages: Windows ends its own with a line break and a full stop,
+// and has none for some numbers.
+TEST(UdpSocket, SocketErrorText_IsOneLineAndNeverEmpty)
+{
+    for (int code : {kMessageTooLong, kNotOpen, kConnectionReset, 0x7FFF}) {
+        const std::string text = SocketErrorText(code);
+        ASSERT_FALSE(text.empty()) << code;
+        EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << code << ": " << text;
+        EXPECT_NE(text.back(), '.') << code << ": " << text;
+    }
+}
+
 TEST(UdpSocket, SecondClose_FailsWithTheSystemError)
 {
     auto s = MakeUdpSocket();
@@ -218,7 +262,7 @@ TEST(UdpSocket, SecondClose_FailsWithTheSystemError)
     int error = 0;
     EXPECT_TRUE(s->close(error));
     EXPECT_FALSE(s->close(error));
-    EXPECT_EQ(error, EBADF);
+    EXPECT_EQ(error, kNotOpen);
 }
 
 } // namespace
