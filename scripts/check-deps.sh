@@ -8,7 +8,8 @@
 # What it checks, in each configured build folder:
 #   - every CMake file the configure step read (the regeneration inputs in build.ninja),
 #   - every file path CMake cached (libraries, headers, compilers, programs),
-#   - the shared libraries the built programs load (ldd of bin/*),
+#   - the shared libraries the built programs load (ldd of bin/*; a Windows program of the
+#     cross build loads only system DLLs, which wine brings),
 # and the programs the test command and the tests run (below). Each file must belong to a package
 # that install-deps.sh installs, to one of their dependencies, or to an essential package.
 set -euo pipefail
@@ -16,11 +17,13 @@ cd "$(dirname "$0")/.."
 
 # Programs the test command and the tests start by name (the package tests: cpack with
 # dpkg-shlibdeps and file, dpkg, the metadata validators, Xvfb and ImageMagick; the dissector
-# test: tshark and tcpdump; pdftotext, pdfinfo and pdftoppm read the printed report back).
+# test: tshark and tcpdump; pdftotext, pdfinfo and pdftoppm read the printed report back; the
+# Windows cross build: its compilers and wine).
 test_programs=(cmake ninja ctest c++ clang++ ip unshare
   cpack dpkg dpkg-deb dpkg-shlibdeps file appstreamcli desktop-file-validate xvfb-run Xvfb xauth import identify
   tshark tcpdump
-  pdftotext pdfinfo pdftoppm)
+  pdftotext pdfinfo pdftoppm
+  x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-gcc-posix wine wineboot wineserver)
 # Python modules the tests import, with the system's interpreter (the FTP server of the firmware
 # tests).
 test_python_modules=(pyftpdlib)

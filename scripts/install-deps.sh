@@ -14,6 +14,7 @@ packages=(
   python3-pyftpdlib
   tshark tcpdump
   dpkg-dev file appstream desktop-file-utils
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 
 missing=()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Korvane and runs every test: the pure core under AddressSanitizer and
-# UndefinedBehaviorSanitizer, each fuzz target briefly, a check that every package the builds and
-# tests use comes from scripts/install-deps.sh, then the whole suite (unit, GUI under
-# the offscreen platform, real-UDP integration against korvane-unitsim, network namespaces).
+# UndefinedBehaviorSanitizer, each fuzz target briefly, the pure core cross-built for Windows and
+# tested under wine, a check that every package the builds and tests use comes from
+# scripts/install-deps.sh, then the whole suite (unit, GUI under the offscreen platform, real-UDP
+# integration against korvane-unitsim, network namespaces).
 # The last lines are ctest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,12 +30,30 @@ for target in build-fuzz/bin/fuzz_*; do
   rm -rf "$work"
 done
 
+echo "== Windows protocol and transport under wine"
+# The layers without Qt cross-built for Windows (preset windows-cross: cmake/mingw-w64.cmake),
+# their tests run under wine, headless, in a wine prefix inside the build folder. One wine server
+# stays up for the whole stage, so that each test program starts quickly.
+windows_start=$SECONDS
+cmake --preset windows-cross | { grep 'under wine leaves out' || true; }
+cmake --build --preset windows-cross
+wine_env=(env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX="$PWD/build-win/wine" WINEDEBUG=-all)
+mkdir -p build-win/wine
+# Exit status 2: a server of this prefix is running already, which serves as well.
+"${wine_env[@]}" wineserver -p || [ $? -eq 2 ]
+trap '"${wine_env[@]}" wineserver -k 2>/dev/null || true' EXIT
+[ -f build-win/wine/system.reg ] || "${wine_env[@]}" wineboot -i >/dev/null 2>&1
+ctest --preset windows-cross
+"${wine_env[@]}" wineserver -k
+trap - EXIT
+echo "(Windows stage: $((SECONDS - windows_start)) s)"
+
 echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 
 echo "== dependencies"
-bash scripts/check-deps.sh build-asan build-fuzz build
+bash scripts/check-deps.sh build-asan build-fuzz build-win build
 
 echo "== full suite"
 ctest --test-dir build --output-on-failure -j2
