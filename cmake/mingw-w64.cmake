@@ -26,11 +26,11 @@ set(PKG_CONFIG_EXECUTABLE "" CACHE FILEPATH "no pkg-config for the Windows cross
 # Each program is one self-contained .exe: no MinGW runtime DLL has to be found when it runs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# ctest (and gtest discovery) start the programs under wine: headless, quiet, in a wine prefix
-# inside the build folder rather than in the user's home.
+# ctest starts the programs under wine: headless, quiet, in a wine prefix inside the build folder
+# rather than in the user's home, without Mono and Gecko (a new prefix would look for them).
 find_program(KORVANE_WINE wine)
 if(KORVANE_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR
     ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
-    WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all ${KORVANE_WINE})
+    WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= ${KORVANE_WINE})
 endif()

@@ -32,20 +32,35 @@ done
 
 echo "== Windows protocol and transport under wine"
 # The layers without Qt cross-built for Windows (preset windows-cross: cmake/mingw-w64.cmake),
-# their tests run under wine, headless, in a wine prefix inside the build folder. One wine server
-# stays up for the whole stage, so that each test program starts quickly.
+# their tests run under wine, headless, in a wine prefix inside the build folder.
 windows_start=$SECONDS
 cmake --preset windows-cross | { grep 'under wine leaves out' || true; }
 cmake --build --preset windows-cross
-wine_env=(env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX="$PWD/build-win/wine" WINEDEBUG=-all)
-mkdir -p build-win/wine
-# Exit status 2: a server of this prefix is running already, which serves as well.
-"${wine_env[@]}" wineserver -p || [ $? -eq 2 ]
-trap '"${wine_env[@]}" wineserver -k 2>/dev/null || true' EXIT
-[ -f build-win/wine/system.reg ] || "${wine_env[@]}" wineboot -i >/dev/null 2>&1
+# Wine binds every UDP socket to 0.0.0.0, so the tests' sockets on port 9090 would collide with
+# any other program's on this machine (another test run, say). In a network namespace of their
+# own (unshare -rn: nothing but a loopback) they cannot, and nothing can leave the machine.
+netns=(unshare -rn)
+if ! unshare -rn true 2>/dev/null; then
+  netns=()
+  echo "(no network namespace allowed here: the Windows tests need port 9090 free on 127.0.0.0/8)"
+fi
+"${netns[@]}" env KORVANE_NETNS=${#netns[@]} bash -s <<'WINE'
+set -euo pipefail
+[ "$KORVANE_NETNS" = 0 ] || ip link set lo up
+# No Mono or Gecko in the prefix: nothing here needs them, and wine would look for an installer.
+export WINEPREFIX="$PWD/build-win/wine" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$WINEPREFIX"
+# One wine server for the whole stage, inside the namespace, so that each test program starts
+# quickly; a server of this prefix left from an earlier run would hold its sockets outside.
+wineserver -k 2>/dev/null || true
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+# The prefix (made once) and wine's own services, started here with their output detached: a
+# service started by the first test program would hold that test's output open.
+if [ -f "$WINEPREFIX/system.reg" ]; then wineboot; else wineboot -i; fi </dev/null >/dev/null 2>&1
 ctest --preset windows-cross
-"${wine_env[@]}" wineserver -k
-trap - EXIT
+WINE
 echo "(Windows stage: $((SECONDS - windows_start)) s)"
 
 echo "== build"
