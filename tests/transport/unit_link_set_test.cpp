@@ -6,11 +6,16 @@
 #include "udp_socket.h"
 #include "wait_loops.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -183,46 +188,90 @@ TEST_F(TwoLinks, ALinkThatNeverSent_IsNotOpenedByTheWait)
 }
 
 // A unit on loopback: one UDP socket on 127.0.167.3:9090 that answers every request to the
-// address and port it came from.
+// address and port it came from (which DatagramSocket does not tell, hence the system's calls).
 class LoopbackUnit {
 public:
     LoopbackUnit()
     {
-        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+#ifdef _WIN32
+        WSADATA data{};
+        started_ = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+#endif
+        socket_ = ::socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(9090);
         a.sin_addr.s_addr = htonl(kAddress);
-        bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+        bound_ = socket_ != kNoSocket && ::bind(socket_, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
     }
     ~LoopbackUnit()
     {
-        if (fd_ >= 0)
-            ::close(fd_);
+#ifdef _WIN32
+        if (socket_ != kNoSocket)
+            ::closesocket(socket_);
+        if (started_)
+            ::WSACleanup();
+#else
+        if (socket_ != kNoSocket)
+            ::close(socket_);
+#endif
     }
     bool bound() const { return bound_; }
 
     // Waits (at most 10 s) for one request and answers it; where it came from, host order.
     std::optional<sockaddr_in> answerOne(std::uint8_t macLast)
     {
-        pollfd p{fd_, POLLIN, 0};
+#ifdef _WIN32
+        WSAPOLLFD p{};
+        p.fd = socket_;
+        p.events = POLLRDNORM;
+        if (::WSAPoll(&p, 1, 10000) != 1)
+            return std::nullopt;
+        int length = sizeof(sockaddr_in);
+#else
+        pollfd p{socket_, POLLIN, 0};
         if (::poll(&p, 1, 10000) != 1)
             return std::nullopt;
-        std::array<std::uint8_t, 64> request{};
+        socklen_t length = sizeof(sockaddr_in);
+#endif
+        std::array<char, 64> request{};
         sockaddr_in from{};
-        socklen_t length = sizeof from;
-        if (::recvfrom(fd_, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&from), &length) < 0)
+        if (::recvfrom(socket_, request.data(), static_cast<int>(request.size()), 0, reinterpret_cast<sockaddr*>(&from),
+                       &length) < 0)
             return std::nullopt;
         const std::vector<std::uint8_t> reply = Reply(macLast);
-        ::sendto(fd_, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&from), sizeof from);
+        ::sendto(socket_, reinterpret_cast<const char*>(reply.data()), static_cast<int>(reply.size()), 0,
+                 reinterpret_cast<const sockaddr*>(&from), sizeof from);
         return from;
     }
 
     static constexpr std::uint32_t kAddress = 0x7F00A703;  // 127.0.167.3
 
 private:
-    int fd_ = -1;
+#ifdef _WIN32
+    static constexpr SOCKET kNoSocket = INVALID_SOCKET;
+    SOCKET socket_ = kNoSocket;
+    bool started_ = false;
+#else
+    static constexpr int kNoSocket = -1;
+    int socket_ = kNoSocket;
+#endif
     bool bound_ = false;
+};
+
+// Two links bound to two interface addresses (127.0.167.1 and .2), the second one's search
+// answered by the unit.
+struct TwoInterfaceLinks {
+    RecordingReporter reporter;
+    UnitLinkSet links;
+    TwoInterfaceLinks()
+    {
+        for (const std::uint32_t address : {0x7F00A701u, 0x7F00A702u}) {
+            auto link = std::make_unique<UnitLink>(MakeUdpSocket, [] { return LinkSettings{}; }, reporter);
+            link->BindToInterface(address);
+            links.Add(std::move(link));
+        }
+    }
 };
 
 // Over real sockets one wait watches every link: an answer waiting on the second link wakes it.
@@ -232,30 +281,43 @@ TEST(UnitLinkSetOverUdp, AnswerOnTheSecondLink_WakesTheWait_AndSaysWhichLink)
 {
     LoopbackUnit unit;
     ASSERT_TRUE(unit.bound());
-    RecordingReporter reporter;
-    UnitLinkSet links;
-    for (const std::uint32_t address : {0x7F00A701u, 0x7F00A702u}) {  // 127.0.167.1, .2
-        auto link = std::make_unique<UnitLink>(MakeUdpSocket, [] { return LinkSettings{}; }, reporter);
-        link->BindToInterface(address);
-        links.Add(std::move(link));
-    }
-    ASSERT_TRUE(links.link(0).SendTo(0x7F00A7FF, 9090, kSearch));  // 127.0.167.255: nobody there
-    ASSERT_TRUE(links.link(1).SendTo(LoopbackUnit::kAddress, 9090, kSearch));
-    const auto from = unit.answerOne(7);
-    ASSERT_TRUE(from);
-    // The request left from the interface's address, from a port the system chose.
-    EXPECT_EQ(ntohl(from->sin_addr.s_addr), 0x7F00A702u);
-    EXPECT_NE(ntohs(from->sin_port), 9090);
+    TwoInterfaceLinks two;
+    // The first link's request goes to a port nobody listens on (under wine a socket bound to
+    // 127.0.167.3:9090 listens on every address's 9090).
+    ASSERT_TRUE(two.links.link(0).SendTo(0x7F00A7FF, 9, kSearch));
+    ASSERT_TRUE(two.links.link(1).SendTo(LoopbackUnit::kAddress, 9090, kSearch));
+    ASSERT_TRUE(unit.answerOne(7));
 
-    links.WaitReadable(120000);
+    two.links.WaitReadable(120000);
     std::array<std::uint8_t, 1024> buffer{};
     std::uint32_t sender = 0;
     std::size_t via = 9;
-    ASSERT_EQ(links.Receive(buffer, sender, via), 36);
+    ASSERT_EQ(two.links.Receive(buffer, sender, via), 36);
     EXPECT_EQ(via, 1u);
-    EXPECT_EQ(sender, LoopbackUnit::kAddress);
     EXPECT_EQ(buffer[21], 7);
-    EXPECT_TRUE(reporter.messages.empty());
+    EXPECT_TRUE(two.reporter.messages.empty());
+}
+
+// A search through one interface leaves from that interface's address, from a port the system
+// chose (the units answer there, and 9090 may be taken by the PC's other link); the answer is
+// read with the unit's address.
+TEST(UnitLinkSetOverUdp, RequestLeavesFromTheInterfaceAddress_AndAPortTheSystemChose)
+{
+    LoopbackUnit unit;
+    ASSERT_TRUE(unit.bound());
+    TwoInterfaceLinks two;
+    ASSERT_TRUE(two.links.link(1).SendTo(LoopbackUnit::kAddress, 9090, kSearch));
+    const auto from = unit.answerOne(7);
+    ASSERT_TRUE(from);
+    EXPECT_EQ(ntohl(from->sin_addr.s_addr), 0x7F00A702u);
+    EXPECT_NE(ntohs(from->sin_port), 9090);
+
+    two.links.WaitReadable(120000);
+    std::array<std::uint8_t, 1024> buffer{};
+    std::uint32_t sender = 0;
+    std::size_t via = 9;
+    ASSERT_EQ(two.links.Receive(buffer, sender, via), 36);
+    EXPECT_EQ(sender, LoopbackUnit::kAddress);
 }
 
 } // namespace
