@@ -22,7 +22,7 @@ public:
         , m_showResult(std::move(context.showResult))
         , m_sendFailed(context.sendFailed)
     {
-        context.showResult = [this](std::uint8_t, int result) { this->result = result; };
+        context.showResult = [this](std::uint8_t, int answer) { result = answer; };
         context.sendFailed = [this](std::uint32_t to, int error) {
             sendError = error;
             if (m_sendFailed)

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DestinationCase{"slash31", Ip(10, 0, 0, 4), Ip(255, 255, 255, 254), 0xFFFFFFFFu},
                       DestinationCase{"slash32", Ip(10, 0, 0, 4), Ip(255, 255, 255, 255), 0xFFFFFFFFu},
                       DestinationCase{"slash0", Ip(10, 0, 0, 4), 0, 0xFFFFFFFFu}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FoundViaText, NamesTheInterfaceAndThePcAddress)
 {
