@@ -17,15 +17,13 @@
 #include "safe_ip.h"
 #include "simulated_lan.h"
 #include "text_codec.h"
+#include "udp_socket.h"
 #include "unit_command.h"
 #include "wire_code_page.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
 
 namespace korvane {
 namespace {
@@ -40,11 +38,7 @@ CKorvaneApp*& current()
 
 bool SocketSupportAvailable()
 {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+    return DatagramSocketsAvailable();
 }
 
 CKorvaneApp::CKorvaneApp(AppOptions options)

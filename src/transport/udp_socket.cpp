@@ -193,6 +193,15 @@ void WaitAnyReadable(std::span<const PollHandle> descriptors, int timeoutMs)
     (void)::poll(polls.data(), polls.size(), timeoutMs < 0 ? 0 : timeoutMs);
 }
 
+bool DatagramSocketsAvailable()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 std::string SocketErrorText(int errorCode)
 {
     return std::strerror(errorCode);

@@ -27,6 +27,10 @@ std::unique_ptr<DatagramSocket> MakeUdpSocketWithReceiveBuffer(int receiveBuffer
 // waiting, or after timeoutMs at the latest.
 void WaitAnyReadable(std::span<const PollHandle> descriptors, int timeoutMs);
 
+// Whether this machine can make a datagram socket at all (Windows: its socket library starts).
+// Nothing is bound or sent.
+bool DatagramSocketsAvailable();
+
 // The system's text for one of those error numbers (strerror, or the Windows message), in the
 // system's 8-bit encoding.
 std::string SocketErrorText(int errorCode);

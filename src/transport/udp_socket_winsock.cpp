@@ -250,6 +250,19 @@ void WaitAnyReadable(std::span<const PollHandle> descriptors, int timeoutMs)
     (void)::WSAPoll(polls.data(), static_cast<ULONG>(polls.size()), timeoutMs < 0 ? 0 : timeoutMs);
 }
 
+bool DatagramSocketsAvailable()
+{
+    WSADATA data{};
+    if (::WSAStartup(MAKEWORD(2, 2), &data) != 0)
+        return false;
+    const SOCKET s = ::WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, 0);
+    const bool made = s != INVALID_SOCKET;
+    if (made)
+        ::closesocket(s);
+    ::WSACleanup();
+    return made;
+}
+
 std::string SocketErrorText(int errorCode)
 {
     char* text = nullptr;

@@ -213,6 +213,16 @@ TEST(UdpSocket, AnswersBeyondTheReceiveBuffer_AreCountedAsDropped)
     EXPECT_TRUE(reporter.messages.empty());
 }
 
+// The program's start-up check: on Windows the socket library must start and stop again cleanly,
+// and a socket opened after it still works.
+TEST(UdpSocket, SocketsAvailable_AndASocketStillOpensAfterTheCheck)
+{
+    EXPECT_TRUE(DatagramSocketsAvailable());
+    EXPECT_TRUE(DatagramSocketsAvailable());
+    auto s = MakeUdpSocket();
+    EXPECT_EQ(s->open(Loopback(1), 0), std::nullopt);
+}
+
 TEST(UdpSocket, Receive_ReportsTheSendersAddress)
 {
     auto receiver = FakeUnitAt(0x7F005A0D);  // 127.0.90.13

@@ -46,7 +46,11 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -779,7 +783,11 @@ int RunFirmware(const Options& o)
     UnitRecord unit;
     if (const int rc = FindUnit(o, ctl, unit); rc != kExitOk)
         return rc;
+#ifdef _WIN32
+    const bool showProgress = ::_isatty(::_fileno(stderr)) != 0;
+#else
     const bool showProgress = ::isatty(STDERR_FILENO) != 0;
+#endif
     if (showProgress)
         ctl.context.progress = ShowUploadProgress;
     if (ftpPort) {
