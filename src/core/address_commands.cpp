@@ -14,7 +14,7 @@ IpSetValues IpSetInitialValues(const CommandContext& context, const UnitRecord& 
 int SendIpSet(CommandContext& context, const UnitRecord& unit, const IpSetValues& values)
 {
     const bool useCheckFlag = context.linkSettings().useCheckFlag != 0;
-    return SendAndWait(context, BuildIpSetRequest(unit, values, useCheckFlag, context.codePage), context.targetAddress, unit.ipAddress,
+    return SendAndWait(context, BuildIpSetRequest(unit, values, useCheckFlag, context.codePage), RouteTo(context, unit), unit.ipAddress,
                        values.dhcp ? 0 : values.ip);
 }
 
@@ -23,7 +23,7 @@ int SendMacSet(CommandContext& context, const UnitRecord& unit, const MacOctets&
     return SendAndWait(context,
                        BuildMacSetRequest(unit.macAddress, next, UnitAccessText(AccessText::MacUser),
                                           UnitAccessText(AccessText::MacPassword), context.codePage),
-                       context.targetAddress, unit.ipAddress);
+                       RouteTo(context, unit), unit.ipAddress);
 }
 
 } // namespace korvane

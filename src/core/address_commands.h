@@ -13,12 +13,12 @@ namespace korvane {
 // name read in the context's code page).
 IpSetValues IpSetInitialValues(const CommandContext& context, const UnitRecord& unit);
 
-// Sends the request built from `values` to context.targetAddress and waits for the answer of
+// Sends the request built from `values` along RouteTo(context, unit) and waits for the answer of
 // the unit (from its old or its new address), which context.showResult says. Returns the
 // result, or -1 when the request could not be sent.
 int SendIpSet(CommandContext& context, const UnitRecord& unit, const IpSetValues& values);
 
-// Sends the request (MAC access texts from the profile) to context.targetAddress and waits for
+// Sends the request (MAC access texts from the profile) along RouteTo(context, unit) and waits for
 // the unit's answer, which context.showResult says. Returns the result, or -1 when not sent.
 int SendMacSet(CommandContext& context, const UnitRecord& unit, const MacOctets& next);
 

@@ -68,10 +68,11 @@ std::optional<AnyCommRecord> ReadCommSettings(CommandContext& context, const Uni
 {
     if (!HasCommSettings(unit.modelCode))
         return std::nullopt;
-    const auto link = MakeUnitLink(context);
+    const UnitRoute route = RouteTo(context, unit);
+    const auto link = MakeUnitLink(context, route);
     const std::vector<std::uint8_t> request =
         BuildCommReadRequest(CommUnitOf(unit), unit.macAddress, Directed(context));
-    if (!SendRequest(context, *link, context.targetAddress, request))
+    if (!SendRequest(context, *link, route.destination, request))
         return std::nullopt;
 
     // Every unit of the family that hears a broadcast read answers it: all are decoded, in
@@ -122,7 +123,7 @@ int WriteCommSettings(CommandContext& context, const UnitRecord& unit, const Any
     // A record the family's encoder does not take would send nothing sensible.
     if (request.size() < 3)
         return -1;
-    return SendAndWait(context, request, context.targetAddress, unit.ipAddress);
+    return SendAndWait(context, request, RouteTo(context, unit), unit.ipAddress);
 }
 
 } // namespace korvane

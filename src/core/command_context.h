@@ -19,8 +19,10 @@
 class QDialog;
 class QPrinter;
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace korvane {
@@ -109,6 +111,10 @@ struct CommandContext {
 
     // Where unit commands are sent: set by the last search (255.255.255.255 until then).
     std::uint32_t targetAddress = 0xFFFFFFFFu;
+    // The interface the last search found each unit through, by MAC: filled by a search on
+    // every interface, emptied by an ordinary one. A command to such a unit leaves through that
+    // interface (see RouteTo in unit_command.h).
+    std::map<std::array<std::uint8_t, 6>, SearchInterface> foundVia;
 
     // The subnets of the PC's network interfaces, which an IP change is checked against and
     // inside which the unit is searched for at its new address (see safe_ip.h). Empty: not known,

@@ -20,7 +20,7 @@ int ContinuousOutputRefusal(const UnitRecord& unit)
 int SendContinuousOutput(CommandContext& context, const UnitRecord& unit)
 {
     const auto request = BuildStateChangeRequest(unit.macAddress, ToggledOutputState(unit.operatingState));
-    return SendAndWait(context, request, context.targetAddress, unit.ipAddress);
+    return SendAndWait(context, request, RouteTo(context, unit), unit.ipAddress);
 }
 
 OutputSwitch PlanOutputSwitch(const UnitRecord& unit, bool on)

@@ -3,6 +3,7 @@
 #include "message_format.h"
 #include "string_ids.h"
 #include "transfer_wait.h"
+#include "unit_command.h"
 #include "unit_link.h"
 
 #include <QFile>
@@ -58,6 +59,7 @@ DirectTransferJob MakeDirectTransferJob(const CommandContext& context, const Uni
     job.codePage = context.codePage;
     job.mac = unit.macAddress;
     job.unitAddress = unit.ipAddress;
+    job.interfaceAddress = RouteTo(context, unit, unit.ipAddress).interfaceAddress;
     return job;
 }
 
@@ -100,6 +102,8 @@ DirectTransferOutcome RunDirectTransfer(const DirectTransferJob& job, const Dire
     DirectTransferOutcome outcome;
     // The worker's own link: its socket lives and dies with this transfer.
     UnitLink link(setup.sockets, [settings = setup.settings] { return settings; }, *setup.reporter);
+    if (job.interfaceAddress != 0)
+        link.BindToInterface(job.interfaceAddress);
     Clock& clock = *setup.clock;
 
     std::vector<std::uint8_t> file;

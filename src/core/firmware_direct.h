@@ -48,6 +48,7 @@ struct DirectTransferJob {
     CodePage codePage;
     std::array<std::uint8_t, 6> mac{};
     std::uint32_t unitAddress = 0;       // host order
+    std::uint32_t interfaceAddress = 0;  // the PC's address the link binds to (0: the settings')
 };
 
 // The unit's name (up to its terminator), MAC and address, and the context's code page.

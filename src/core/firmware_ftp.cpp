@@ -129,7 +129,7 @@ FirmwareFtpResult RunFirmwareFtpUpdate(CommandContext& context, const UnitRecord
     const auto request = BuildFirmwareStartRequest(unit.macAddress, choice.user.toStdString(),
                                                    choice.password.toStdString(), fileName.toStdString(),
                                                    context.codePage);
-    out.result = SendAndWait(context, request, unit.ipAddress, unit.ipAddress);
+    out.result = SendAndWait(context, request, RouteTo(context, unit, unit.ipAddress), unit.ipAddress);
     out.outcome = out.result < 0 ? FirmwareFtpOutcome::NotSent : FirmwareFtpOutcome::Answered;
     return out;
 }

@@ -55,9 +55,10 @@ SettingsFileOutcome WriteTalusSequence(CommandContext& context, const UnitRecord
                                        const SettingsFileRequests& requests)
 {
     int result = result::kTimeout;
+    const UnitRoute route = RouteTo(context, unit);
     {
-        const auto link = MakeUnitLink(context);
-        if (!SendRequest(context, *link, context.targetAddress, requests.settingsRequest))
+        const auto link = MakeUnitLink(context, route);
+        if (!SendRequest(context, *link, route.destination, requests.settingsRequest))
             return Outcome(SettingsFileStatus::NotSent);
         result = WaitReplyTimed(context, *link, requests.awaitedCommand, TimedReplyMessage::UnlessSuccess,
                                 kTalusSettingsTimeoutMs,
@@ -72,10 +73,10 @@ SettingsFileOutcome WriteTalusSequence(CommandContext& context, const UnitRecord
     // The request ends with the stored address, mask and gateway: the unit may answer from there.
     const std::span<const std::uint8_t> ipSet(requests.ipSetRequest);
     const std::uint32_t storedAddress = AddressAt(ipSet, ipSet.size() - 12);
-    const auto link = MakeUnitLink(context);
+    const auto link = MakeUnitLink(context, route);
     for (int attempt = 1; attempt <= kTalusIpSetAttempts; ++attempt) {
         // A send that failed was said by the link; trying again would only say it again.
-        if (!SendRequest(context, *link, context.targetAddress, ipSet))
+        if (!SendRequest(context, *link, route.destination, ipSet))
             return Outcome(SettingsFileStatus::NotSent, result);
         const TimedReplyMessage message =
             attempt < kTalusIpSetAttempts ? TimedReplyMessage::UnlessTimedOut : TimedReplyMessage::Always;
@@ -188,7 +189,7 @@ SettingsFileOutcome WriteSettingsFile(CommandContext& context, const UnitRecord&
 
     if (!requests.ipSetRequest.empty())
         return WriteTalusSequence(context, unit, requests);
-    const int result = SendAndWait(context, requests.settingsRequest, context.targetAddress, unit.ipAddress);
+    const int result = SendAndWait(context, requests.settingsRequest, RouteTo(context, unit), unit.ipAddress);
     return result < 0 ? Outcome(SettingsFileStatus::NotSent) : Outcome(SettingsFileStatus::Done, result);
 }
 

@@ -36,6 +36,27 @@ std::unique_ptr<UnitLink> MakeUnitLink(CommandContext& context)
     return std::make_unique<UnitLink>(context.sockets, context.linkSettings, *context.reporter);
 }
 
+UnitRoute RouteTo(const CommandContext& context, const UnitRecord& unit)
+{
+    const auto found = context.foundVia.find(unit.macAddress);
+    if (found == context.foundVia.end())
+        return {context.targetAddress, 0};
+    return {SearchDestination(found->second), found->second.address};
+}
+
+UnitRoute RouteTo(const CommandContext& context, const UnitRecord& unit, std::uint32_t address)
+{
+    return {address, RouteTo(context, unit).interfaceAddress};
+}
+
+std::unique_ptr<UnitLink> MakeUnitLink(CommandContext& context, const UnitRoute& route)
+{
+    auto link = MakeUnitLink(context);
+    if (route.interfaceAddress != 0)
+        link->BindToInterface(route.interfaceAddress);
+    return link;
+}
+
 int WaitReply(CommandContext& context, UnitLink& link, std::uint8_t command,
               const std::function<void(std::span<const std::uint8_t>)>& onReply, const AcceptedSenders& senders)
 {
@@ -123,11 +144,11 @@ bool SendRequest(CommandContext& context, UnitLink& link, std::uint32_t address,
     return false;
 }
 
-int SendAndWait(CommandContext& context, std::span<const std::uint8_t> request, std::uint32_t address,
+int SendAndWait(CommandContext& context, std::span<const std::uint8_t> request, const UnitRoute& route,
                 std::uint32_t unitAddress, std::uint32_t newAddress)
 {
-    const auto link = MakeUnitLink(context);
-    if (request.size() < 2 || !SendRequest(context, *link, address, request))
+    const auto link = MakeUnitLink(context, route);
+    if (request.size() < 2 || !SendRequest(context, *link, route.destination, request))
         return -1;
     return WaitReply(context, *link, request[1], {},
                      AcceptedSenders::ForRequest(link->LastDestination(), unitAddress, newAddress));

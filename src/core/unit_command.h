@@ -15,6 +15,25 @@ namespace korvane {
 // A link over the context's sockets and settings, reporting to the context's reporter.
 std::unique_ptr<UnitLink> MakeUnitLink(CommandContext& context);
 
+// Where a command to one unit goes: `destination` port 9090, from the PC's address
+// `interfaceAddress` on one of its interfaces (0: from where the link settings say).
+struct UnitRoute {
+    std::uint32_t destination = 0xFFFFFFFFu;
+    std::uint32_t interfaceAddress = 0;
+};
+
+// The route of a command to `unit`: where the last search went (context.targetAddress). A unit
+// that a search on every interface found is reached through that interface instead: its
+// broadcast, from the PC's address on it, since the PC's default route may lead to another
+// network card entirely.
+UnitRoute RouteTo(const CommandContext& context, const UnitRecord& unit);
+// The same for a request to `address` (the unit's own address, say): through the unit's
+// interface when a search on every interface found it.
+UnitRoute RouteTo(const CommandContext& context, const UnitRecord& unit, std::uint32_t address);
+
+// A link for one route: bound to its interface when it has one.
+std::unique_ptr<UnitLink> MakeUnitLink(CommandContext& context, const UnitRoute& route);
+
 // Waits for the answers to `command`. Collecting commands (0x40, 0x50, 0x52) show the progress
 // bar and pass every reply with result 0 to onReply; the others end on their first decisive
 // answer from one of `senders` or the time-out and say it through context.showResult. Returns
@@ -49,11 +68,11 @@ void PauseCommand(CommandContext& context, std::uint32_t ms);
 bool SendRequest(CommandContext& context, UnitLink& link, std::uint32_t address,
                  std::span<const std::uint8_t> request);
 
-// Sends one request to `address` port 9090 and waits for the unit's answer (with its message).
+// Sends one request along `route` and waits for the unit's answer (with its message).
 // When the request went to one address, only that address, the unit's own (unitAddress) or the
 // address an IP change gives it (newAddress, 0 for none) may answer. Returns the result, or -1
 // when the request could not be sent (nothing more is shown).
-int SendAndWait(CommandContext& context, std::span<const std::uint8_t> request, std::uint32_t address,
+int SendAndWait(CommandContext& context, std::span<const std::uint8_t> request, const UnitRoute& route,
                 std::uint32_t unitAddress, std::uint32_t newAddress = 0);
 
 // String-table texts of the current resource pack, in UTF-8, for the column texts.

@@ -66,6 +66,7 @@ private:
 SearchOutcome RunUnitSearch(CommandContext& context, const std::function<void(const UnitRecord&)>& onListed)
 {
     SearchOutcome outcome;
+    context.foundVia.clear();
     const auto link = MakeUnitLink(context);
     const LinkSettings settings = context.linkSettings();
     const bool directed = settings.useCheckFlag != 0;
@@ -92,6 +93,7 @@ SearchOutcome RunInterfaceSearch(CommandContext& context,
 {
     SearchOutcome outcome;
     context.targetAddress = 0xFFFFFFFFu;
+    context.foundVia.clear();
     const std::vector<SearchInterface> interfaces =
         context.searchInterfaces ? context.searchInterfaces() : std::vector<SearchInterface>{};
     outcome.interfaces = interfaces.size();
@@ -130,6 +132,7 @@ SearchOutcome RunInterfaceSearch(CommandContext& context,
             return;
         outcome.listed.push_back(unit);
         outcome.foundVia.push_back(linkInterface.at(via));
+        context.foundVia.emplace(unit.macAddress, linkInterface.at(via));
         if (onListed)
             onListed(unit, linkInterface.at(via));
     });

@@ -171,7 +171,7 @@ std::vector<SimulatedLan::Delivery> SimulatedLan::deliver(std::uint32_t address,
     const std::uint32_t now = clock_.tickCount();
     std::vector<Delivery> out;
     std::lock_guard lock(mutex_);
-    sent_.push_back({address, port, {datagram.begin(), datagram.end()}, clock_.tickCount()});
+    sent_.push_back({address, port, {datagram.begin(), datagram.end()}, clock_.tickCount(), bindAddress});
     if (port != kUnitPortNumber)
         return out;
     const bool broadcast = IsBroadcast(address);

@@ -40,6 +40,7 @@ struct SentDatagram {
     std::uint16_t port = 0;
     std::vector<std::uint8_t> datagram;
     std::uint32_t tick = 0;     // the LAN clock's tick count when it was sent
+    std::uint32_t from = 0;     // the address the sending socket was bound to (0: any)
 };
 
 class SimulatedLan {

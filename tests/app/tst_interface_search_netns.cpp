@@ -6,6 +6,7 @@
 // Run on its own (without them) it skips: outside that namespace it would search the host's LANs.
 #include "app_fixture.h"
 
+#include "comm_commands.h"
 #include "command_router.h"
 #include "korvane_app.h"
 #include "korvane_doc.h"
@@ -73,6 +74,19 @@ private Q_SLOTS:
         QVERIFY2(both == via1 || both == via2, qPrintable(both));
         QCOMPARE(ipOfMac.value(QStringLiteral("02:4B:56:00:72:03")), net2 + QStringLiteral(".10"));
         QCOMPARE(ipOfMac.value(QStringLiteral("02:4B:56:00:71:01")), net1 + QStringLiteral(".10"));
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.shown.value(0).text));
+
+        // A unit found through the second interface is read through it (the PC namespace has no
+        // default route: a read along it would not leave at all).
+        int cellRow = -1;
+        for (int row = 0; row < doc->GetUnitCount(); ++row) {
+            if (doc->CellText(row, 5) == QStringLiteral("02:4B:56:00:72:03"))
+                cellRow = row;
+        }
+        QVERIFY(cellRow >= 0);
+        const std::optional<AnyCommRecord> record = ReadCommSettings(app.commandContext(), *doc->GetUnit(cellRow));
+        QVERIFY(record.has_value());
+        QCOMPARE(CommRecordMac(*record), doc->GetUnit(cellRow)->macAddress);
         QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.shown.value(0).text));
 
         // The column is hidden until the user shows it from the View menu's column bar.

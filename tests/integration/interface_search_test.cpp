@@ -2,6 +2,7 @@
 // admission of the answers of all interfaces in one window, the interfaces that could not be
 // searched, on the in-process simulated LAN; and over real UDP against two korvane-unitsim
 // LANs on loopback addresses (127.0.165.x and 127.0.166.x), which stand for two interfaces.
+#include "address_commands.h"
 #include "column_text.h"
 #include "environment_settings.h"
 #include "message_format.h"
@@ -9,6 +10,7 @@
 #include "resource_packs.h"
 #include "search_interfaces.h"
 #include "simulated_lan.h"
+#include "unit_command.h"
 #include "unit_search.h"
 #include "virtual_clock.h"
 
@@ -190,6 +192,37 @@ TEST_F(InterfaceSearchOnSimulatedLan, VanishedInterface_TheOthersAreSearched_And
     EXPECT_EQ(problem.stringId, 20402);
     EXPECT_EQ(problem.lines, QStringLiteral("eth0 (192.168.0.2): ") + FormatString(20403));
     ASSERT_EQ(lan->sent().size(), 1u);
+}
+
+// A unit found through one interface is configured through it: the IP setting goes to that
+// interface's broadcast from the PC's address on it (the default route may lead to another
+// card). After an ordinary search, commands go where that search went, unbound, again.
+TEST_F(InterfaceSearchOnSimulatedLan, UnitFoundThroughAnInterface_IsConfiguredThroughIt)
+{
+    lan->setHostAddresses({kEth1.address});
+    const SearchOutcome outcome = RunInterfaceSearch(context);
+    ASSERT_EQ(MacLasts(outcome.listed), (std::vector<std::uint8_t>{1, 2}));
+    const UnitRecord unit = outcome.listed.at(0);
+    std::vector<int> results;
+    context.showResult = [&](std::uint8_t, int result) { results.push_back(result); };
+
+    lan->clearSent();
+    IpSetValues values = IpSetInitialValues(context, unit);
+    values.dhcp = false;
+    values.ip = Ip(192, 168, 0, 21);
+    EXPECT_EQ(SendIpSet(context, unit, values), 0);
+    EXPECT_EQ(results, std::vector<int>{0});
+    ASSERT_EQ(lan->sent().size(), 1u);
+    EXPECT_EQ(lan->sent()[0].address, Ip(10, 20, 255, 255));
+    EXPECT_EQ(lan->sent()[0].from, kEth1.address);
+    EXPECT_EQ(lan->sent()[0].datagram.at(1), 0x41);
+
+    lan->setHostAddresses({});
+    ASSERT_TRUE(RunUnitSearch(context).sent);
+    EXPECT_TRUE(context.foundVia.empty());
+    const UnitRoute route = RouteTo(context, unit);
+    EXPECT_EQ(route.destination, 0xFFFFFFFFu);
+    EXPECT_EQ(route.interfaceAddress, 0u);
 }
 
 TEST_F(InterfaceSearchOnSimulatedLan, EverySendRefused_NothingSent_EachInterfaceWithTheSystemsReason)

@@ -84,7 +84,10 @@ plug() {  # plug NS IFNAME ADDRESS|- LAN_NS PORT BRIDGE
     ip -n "$1" link set "$2" up || fail "$2 up"
 }
 lan "$ns_a" kvifbr-a "$net1.2"
-lan "$ns_b" kvifbr-b "$net2.2"
+# The second LAN's bridge carries the converter's address (.11): korvane-unitsim answers a
+# broadcast from its namespace's address, and a unit's answer to an IP change is taken only from
+# the unit's own (or new) address, as a real unit sends it.
+lan "$ns_b" kvifbr-b "$net2.11"
 plug "$ns_pc" "$pc1" "$net1.1" "$ns_a" kvifpa-pc kvifbr-a
 plug "$ns_pc" "$pc2" "$net2.1" "$ns_b" kvifpb-pc kvifbr-b
 plug "$ns_c" kvifc1 "$net1.3" "$ns_a" kvifpa-c kvifbr-a
@@ -191,6 +194,23 @@ grep -q "^Line B cell .*$via2$" "$work/out.txt" || fail "table row"
 # Not with --target: a usage error, nothing sent.
 run_ctl "$work/usage.txt" --target "$net1.10" search --all-interfaces
 [ $? -eq 2 ] || fail "--all-interfaces with --target was not refused"
+
+# A unit found through the second interface is configured through it: its settings read and an
+# IP change go to that LAN's broadcast from the PC's address on it. (The PC namespace has no
+# default route: a request to 255.255.255.255 along it would not leave at all.)
+run_ctl "$work/comm.json" --all-interfaces comm get --mac 02:4B:56:00:72:03 \
+    || fail "comm get --all-interfaces: $(cat "$work/comm.json.err")"
+grep -q '"macAddress": "02:4B:56:00:72:03"' "$work/comm.json" || fail "comm get read another unit: $(cat "$work/comm.json")"
+grep -q "command 0x50) from $net2.1:[0-9]* to $net2.255" "$work/sim-b.err" || fail "settings read on the second LAN"
+run_ctl "$work/ipset.txt" ip-set --all-interfaces --mac 02:4B:56:00:72:04 --ip "$net2.21" --mask 255.255.255.0 \
+    --gateway "$net2.1" --confirm-seconds 0 || fail "ip-set --all-interfaces: $(cat "$work/ipset.txt.err")"
+grep -q "command 0x41) from $net2.1:[0-9]* to $net2.255" "$work/sim-b.err" || fail "IP setting on the second LAN"
+run_ctl "$work/after.csv" search --all-interfaces --format csv || fail "search after the IP change"
+grep -q ",$net2.21,9094/9095,.*,02:4B:56:00:72:04,.*,$via2,64$" "$work/after.csv" \
+    || fail "the converter at its new address: $(cat "$work/after.csv")"
+# Not with --target: a usage error, nothing sent.
+run_ctl "$work/usage2.txt" --target "$net2.10" --all-interfaces comm get --mac 02:4B:56:00:72:03
+[ $? -eq 2 ] || fail "--all-interfaces with --target was not refused for comm get"
 
 # The program's list: the menu item beside Search, over the same LANs.
 if [ -n "$gui_test" ]; then

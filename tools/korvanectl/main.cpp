@@ -44,6 +44,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifdef _WIN32
@@ -167,6 +168,9 @@ constexpr const char* kHelp =
     "  --target A.B.C.D    search (and send the command) directed to this address; without it the\n"
     "                      search is a broadcast to 255.255.255.255, or directed to the profile's\n"
     "                      \"Enviroment\"/\"ipaddress\" while \"use_checkflg\" is set\n"
+    "  --all-interfaces    (the commands with --mac) find the unit by a search on every network\n"
+    "                      interface, as search --all-interfaces does, and send the command through\n"
+    "                      the interface the unit answered on (not with --target)\n"
     "\n"
     "Exit codes:\n"
     "  0  success (a search that finds nothing is a success with an empty list)\n"
@@ -324,6 +328,10 @@ int Usage(const char* problem)
 
 bool CheckKnown(const Options& o, std::initializer_list<const char*> valueKeys, std::initializer_list<const char*> flagKeys)
 {
+    // Every command that finds its unit by --mac may find it by a search on every interface.
+    const bool findsUnit =
+        std::find_if(valueKeys.begin(), valueKeys.end(), [](const char* k) { return std::string_view(k) == "mac"; })
+        != valueKeys.end();
     for (const auto& [key, value] : o.values) {
         if (std::find_if(valueKeys.begin(), valueKeys.end(), [&](const char* k) { return key == k; }) == valueKeys.end()) {
             std::fprintf(stderr, "korvanectl: %s does not take --%s\n", o.command.c_str(), key.c_str());
@@ -331,6 +339,8 @@ bool CheckKnown(const Options& o, std::initializer_list<const char*> valueKeys, 
         }
     }
     for (const auto& key : o.flags) {
+        if (findsUnit && key == "all-interfaces")
+            continue;
         if (std::find_if(flagKeys.begin(), flagKeys.end(), [&](const char* k) { return key == k; }) == flagKeys.end()) {
             std::fprintf(stderr, "korvanectl: %s does not take --%s\n", o.command.c_str(), key.c_str());
             return false;
@@ -469,8 +479,11 @@ int FindUnit(const Options& o, CtlContext& ctl, UnitRecord& unit, std::vector<Un
     const auto mac = ParseMacOption(o.values.count("mac") ? o.values.at("mac") : std::string());
     if (!mac)
         return Usage("--mac takes a MAC address like 02:4B:56:00:00:01");
+    const bool allInterfaces = o.flags.count("all-interfaces") != 0;
+    if (allInterfaces && o.target)
+        return Usage("--all-interfaces searches by broadcast: it does not take --target");
     SearchOutcome search;
-    if (!ctl.search(search))
+    if (!(allInterfaces ? ctl.searchAllInterfaces(search) : ctl.search(search)))
         return kExitSocket;
     if (listedOut)
         *listedOut = search.listed;
