@@ -7,32 +7,15 @@
 //   request  88 CC DD  MAC(6)  n name  m second  DHCP IP(4) MASK(4) GW(4)  [time(6) language]
 //            mode conn serverPort(2) serverIdle(2) destIp(4) destPort(2) sourcePort(2)
 //            clientIdle(2) retry(2) baud  tail
+#include "hex_bytes.h"
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace korvane::golden {
 
-// "88 C0 | 01": hex digits in pairs; anything else only separates.
-inline std::vector<std::uint8_t> Hex(std::string_view text)
-{
-    std::vector<std::uint8_t> out;
-    int high = -1;
-    for (char c : text) {
-        int v = -1;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else continue;
-        if (high < 0) {
-            high = v;
-        } else {
-            out.push_back(static_cast<std::uint8_t>(high * 16 + v));
-            high = -1;
-        }
-    }
-    return out;
-}
+using test::Hex;
 
 inline std::vector<std::uint8_t> Zeros(std::size_t n)
 {

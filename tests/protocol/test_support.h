@@ -9,30 +9,10 @@
 #include <vector>
 
 #include "column_text.h"
+#include "hex_bytes.h"
 #include "text_codec.h"
 
 namespace korvane::test {
-
-// "88 C0 00 | 01" -> bytes. Spaces and '|' only separate; every other character is a digit.
-inline std::vector<std::uint8_t> Hex(std::string_view text)
-{
-    std::vector<std::uint8_t> out;
-    int high = -1;
-    for (char c : text) {
-        int v = -1;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else continue;
-        if (high < 0) {
-            high = v;
-        } else {
-            out.push_back(static_cast<std::uint8_t>(high * 16 + v));
-            high = -1;
-        }
-    }
-    return out;
-}
 
 // Names a parameterised case after its `name` member.
 struct CaseName {
