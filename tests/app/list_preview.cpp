@@ -1,11 +1,13 @@
 // The unit list's monitor marks and its export and view menus, for a look under a real X server
 // (xvfb-run): the program as --demo runs it (simulated units in the process, no packet sent),
 // monitor mode on, then one demonstration unit falls silent and a new one joins before the
-// next round. Saves a screenshot of the whole screen (open menus included).
+// next round. Saves a screenshot of the whole screen (open menus included). "plan" instead runs
+// a commissioning plan of five rows on the demonstration units and shows its window at the end.
 //
-//   korvane-list-preview monitor|file|view jp|en picture.png
+//   korvane-list-preview monitor|file|view|plan jp|en picture.png
 #include "command_ids.h"
 #include "command_router.h"
+#include "plan_window.h"
 #include "korvane_app.h"
 #include "korvane_view.h"
 #include "list_monitor.h"
@@ -17,6 +19,8 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -45,7 +49,7 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     const QStringList args = qapp.arguments();
     if (args.size() < 4) {
-        std::fprintf(stderr, "usage: korvane-list-preview monitor|file|view jp|en picture.png\n");
+        std::fprintf(stderr, "usage: korvane-list-preview monitor|file|view|plan jp|en picture.png\n");
         return 2;
     }
     const QString what = args[1];
@@ -69,6 +73,47 @@ int main(int argc, char** argv)
         // The demonstration LAN, kept here so that the preview can change its fleet.
         auto lan = std::make_shared<sim::SimulatedLan>(sim::DemoFleet(), *app.commandContext().clock);
         app.commandContext().sockets = sim::SimulatedSocketFactory(lan);
+
+        if (what == QLatin1String("plan")) {
+            // A change, a rename, an address another unit has (refused before sending), a unit
+            // that is not there, and a row left for Stop.
+            const QString csv = profile.filePath(QStringLiteral("line3.csv"));
+            QFile file(csv);
+            if (!file.open(QIODevice::WriteOnly))
+                return 1;
+            file.write("mac,name,dhcp,ip,mask,gateway\n"
+                       "02:4B:56:00:10:0A,,,192.168.0.110,255.255.255.0,192.168.0.1\n"
+                       "02:4B:56:00:10:0B,Press Line 1 east,,,,\n"
+                       "02:4B:56:00:10:13,,,192.168.0.21,,\n"
+                       "02:4B:56:00:10:99,Spare,,192.168.0.120,,\n"
+                       "02:4B:56:00:10:14,,yes,,,\n");
+            file.close();
+            // The question about the address another unit has is answered No, as a careful user
+            // would; the window shows the row refused.
+            static MessageRecorder answers;
+            answers.answers = {MessageAnswer::No};
+            MessageService::install(&answers);
+            CommandContext& context = app.commandContext();
+            context.chooseOpenFile = [csv](const QString&, const QString&, const QString&) { return csv; };
+            context.runDialog = [&](QDialog& dialog) {
+                auto& window = static_cast<CPlanWindow&>(dialog);
+                window.resize(1100, 330);
+                window.move(60, 120);
+                window.show();
+                window.startButton()->click();
+                WaitFor([&window] { return window.run() && !window.isRunning(); });
+                QEventLoop loop;
+                QTimer::singleShot(700, &loop, &QEventLoop::quit);
+                loop.exec();
+                const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1280, 900);
+                rc = shot.save(args[3]) ? 0 : 1;
+                return 0;
+            };
+            frame->router().execute(32840);
+            app.ExitInstance();
+            MessageService::install(nullptr);
+            return rc;
+        }
 
         CKorvaneView* view = app.view();
         // Room for the Status column's "not answering (last seen ...)".
