@@ -12,6 +12,7 @@
 #include "resource_packs.h"
 #include "udp_socket.h"
 #include "udp_unit_responder.h"
+#include "../protocol/hex_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -30,23 +31,7 @@ std::uint32_t Ip(int a, int b, int c, int d)
     return (std::uint32_t(a) << 24) | (std::uint32_t(b) << 16) | (std::uint32_t(c) << 8) | std::uint32_t(d);
 }
 
-std::vector<std::uint8_t> Hex(std::string_view text)
-{
-    std::vector<std::uint8_t> out;
-    int high = -1;
-    for (char c : text) {
-        const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-        if (v < 0)
-            continue;
-        if (high < 0) {
-            high = v;
-        } else {
-            out.push_back(static_cast<std::uint8_t>(high * 16 + v));
-            high = -1;
-        }
-    }
-    return out;
-}
+using test::Hex;
 
 QString FtpUser()
 {
