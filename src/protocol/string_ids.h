@@ -128,7 +128,6 @@ inline constexpr int kMacInUseQuestion = 10163; // the same, as the dialog's Yes
 
 // ---- commands -----------------------------------------------------------------------------------
 inline constexpr int kSelectUnit = 10103;       // "リストからユニットを指定してください。"
-inline constexpr int kNotYetAvailable = 20301;  // a command this version does not carry yet
 
 // -- firmware update (FTP) --
 inline constexpr int kFirmwareSelectTitle = 10020;  // "ファームウェア選択": the file dialog's title

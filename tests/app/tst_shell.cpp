@@ -224,7 +224,6 @@ private Q_SLOTS:
         QCOMPARE(ResourcePacks::string(108), QStringLiteral("Password"));
         QCOMPARE(ResourcePacks::string(11019), QStringLiteral("VXSA"));
         QCOMPARE(ResourcePacks::string(11022), QStringLiteral("VXSB"));
-        QCOMPARE(ResourcePacks::string(20301), QStringLiteral("この機能はこのバージョンではまだ使用できません。"));
         QCOMPARE(ResourcePacks::string(20302), QStringLiteral("デモ"));
         QVERIFY(!ResourcePacks::string(20303).isEmpty());
         QVERIFY(ResourcePacks::string(20304).contains(QStringLiteral("%1")));
