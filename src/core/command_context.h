@@ -111,9 +111,10 @@ struct CommandContext {
 
     // Where unit commands are sent: set by the last search (255.255.255.255 until then).
     std::uint32_t targetAddress = 0xFFFFFFFFu;
-    // The interface the last search found each unit through, by MAC: filled by a search on
-    // every interface, emptied by an ordinary one. A command to such a unit leaves through that
-    // interface (see RouteTo in unit_command.h).
+    // The interface a search on every interface found each unit through, by MAC: filled afresh
+    // by each such search; a unit that answers an ordinary search (the plan's, the monitor's)
+    // leaves it. A command to a unit in it leaves through that interface (see RouteTo in
+    // unit_command.h).
     std::map<std::array<std::uint8_t, 6>, SearchInterface> foundVia;
 
     // The subnets of the PC's network interfaces, which an IP change is checked against and

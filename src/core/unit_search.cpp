@@ -66,7 +66,6 @@ private:
 SearchOutcome RunUnitSearch(CommandContext& context, const std::function<void(const UnitRecord&)>& onListed)
 {
     SearchOutcome outcome;
-    context.foundVia.clear();
     const auto link = MakeUnitLink(context);
     const LinkSettings settings = context.linkSettings();
     const bool directed = settings.useCheckFlag != 0;
@@ -78,6 +77,8 @@ SearchOutcome RunUnitSearch(CommandContext& context, const std::function<void(co
     Admission admission(context.environment);
     WaitReply(context, *link, cmd::kSearch, [&](std::span<const std::uint8_t> reply) {
         const UnitRecord unit = DecodeSearchReply(reply);
+        // The ordinary way reaches this unit: commands to it go that way again.
+        context.foundVia.erase(unit.macAddress);
         if (!admission.admit(unit))
             return;
         outcome.listed.push_back(unit);

@@ -196,7 +196,7 @@ TEST_F(InterfaceSearchOnSimulatedLan, VanishedInterface_TheOthersAreSearched_And
 
 // A unit found through one interface is configured through it: the IP setting goes to that
 // interface's broadcast from the PC's address on it (the default route may lead to another
-// card). After an ordinary search, commands go where that search went, unbound, again.
+// card). A unit that answers an ordinary search is reached the ordinary way again.
 TEST_F(InterfaceSearchOnSimulatedLan, UnitFoundThroughAnInterface_IsConfiguredThroughIt)
 {
     lan->setHostAddresses({kEth1.address});
@@ -217,12 +217,19 @@ TEST_F(InterfaceSearchOnSimulatedLan, UnitFoundThroughAnInterface_IsConfiguredTh
     EXPECT_EQ(lan->sent()[0].from, kEth1.address);
     EXPECT_EQ(lan->sent()[0].datagram.at(1), 0x41);
 
+    // An ordinary search that unit 2 does not answer (the plan's, the monitor's): unit 1 is
+    // reached the ordinary way from now on, unit 2 still through eth1.
     lan->setHostAddresses({});
+    sim::SimFleet fleet = lan->fleet();
+    fleet.units.at(1).faults.silent = true;
+    lan->setFleet(fleet);
     ASSERT_TRUE(RunUnitSearch(context).sent);
-    EXPECT_TRUE(context.foundVia.empty());
     const UnitRoute route = RouteTo(context, unit);
     EXPECT_EQ(route.destination, 0xFFFFFFFFu);
     EXPECT_EQ(route.interfaceAddress, 0u);
+    const UnitRoute silentRoute = RouteTo(context, outcome.listed.at(1));
+    EXPECT_EQ(silentRoute.destination, Ip(10, 20, 255, 255));
+    EXPECT_EQ(silentRoute.interfaceAddress, kEth1.address);
 }
 
 TEST_F(InterfaceSearchOnSimulatedLan, EverySendRefused_NothingSent_EachInterfaceWithTheSystemsReason)
