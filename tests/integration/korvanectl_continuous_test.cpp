@@ -30,12 +30,6 @@ QString MacOf(int n)
     return u"02:4B:56:34:54:%1"_s.arg(n, 2, 16, QChar(u'0')).toUpper();
 }
 
-int ParamIndex()
-{
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    return std::stoi(name.substr(name.rfind('/') + 1));
-}
-
 QJsonObject Sensor(int n, int state, const QJsonObject& faults = {})
 {
     QJsonObject more{{u"operatingState"_s, state}, {u"name"_s, u"Gauge"_s}};

@@ -31,14 +31,6 @@ QString S(int id)
     return ResourcePacks::string(id);
 }
 
-QJsonObject Keys(std::initializer_list<std::pair<const char*, QJsonValue>> pairs)
-{
-    QJsonObject o;
-    for (const auto& [k, v] : pairs)
-        o[QLatin1String(k)] = v;
-    return o;
-}
-
 QJsonArray Bytes4(int a, int b, int c, int d)
 {
     return QJsonArray{a, b, c, d};
@@ -48,13 +40,6 @@ QStringList Search(const char* target, const char* format = "json")
 {
     return {QStringLiteral("--target"), QLatin1String(target), QStringLiteral("search"), QStringLiteral("--format"),
             QLatin1String(format)};
-}
-
-// The row number of a parameterised test ("Suite/Test/3" -> 3): each row gets its own addresses.
-int ParamIndex()
-{
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    return std::stoi(name.substr(name.rfind('/') + 1));
 }
 
 QStringList Macs(const QJsonArray& rows)

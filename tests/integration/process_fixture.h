@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+#include <utility>
+
 namespace korvane::test {
 
 inline QString UnitSimPath() { return QStringLiteral(KORVANE_UNITSIM_PATH); }
@@ -196,6 +200,22 @@ private:
 
     QTemporaryDir dir_;
 };
+
+// A JSON object from key/value pairs: the fields a test sets.
+inline QJsonObject Keys(std::initializer_list<std::pair<const char*, QJsonValue>> pairs)
+{
+    QJsonObject o;
+    for (const auto& [k, v] : pairs)
+        o[QLatin1String(k)] = v;
+    return o;
+}
+
+// The row number of a parameterised test ("Suite/Test/3" -> 3): each row gets its own address.
+inline int ParamIndex()
+{
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return std::stoi(name.substr(name.rfind('/') + 1));
+}
 
 inline std::string Show(const CtlRun& r)
 {

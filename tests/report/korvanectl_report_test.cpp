@@ -20,14 +20,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QJsonObject Keys(std::initializer_list<std::pair<const char*, QJsonValue>> pairs)
-{
-    QJsonObject o;
-    for (const auto& [k, v] : pairs)
-        o[QLatin1String(k)] = v;
-    return o;
-}
-
 QString At(int n)
 {
     return u"127.0.150.%1"_s.arg(n);
@@ -36,13 +28,6 @@ QString At(int n)
 QString MacOf(int address, int unit)
 {
     return u"02:4B:56:50:%1:%2"_s.arg(address, 2, 16, QChar(u'0')).arg(unit, 2, 16, QChar(u'0')).toUpper();
-}
-
-// The row number of a parameterised test ("Suite/Test/3" -> 3): each row gets its own address.
-int ParamIndex()
-{
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    return std::stoi(name.substr(name.rfind('/') + 1));
 }
 
 CtlRun Report(const Ctl& ctl, const QString& at, const QString& mac, const QStringList& more = {})

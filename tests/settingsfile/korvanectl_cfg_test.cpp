@@ -28,14 +28,6 @@ QString At(int n)
     return u"127.0.140.%1"_s.arg(n);
 }
 
-QJsonObject Keys(std::initializer_list<std::pair<const char*, QJsonValue>> pairs)
-{
-    QJsonObject o;
-    for (const auto& [k, v] : pairs)
-        o[QLatin1String(k)] = v;
-    return o;
-}
-
 QJsonObject Merge(QJsonObject a, const QJsonObject& b)
 {
     for (auto it = b.begin(); it != b.end(); ++it)
